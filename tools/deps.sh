@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build needs, skipping those already present.
+# Safe to run again and again; it only calls apt-get when something is missing.
+set -euo pipefail
+
+PACKAGES=(
+  build-essential cmake ninja-build pkg-config
+  libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-14-dev
+  libglm-dev libbullet-dev libsqlite3-dev sqlite3
+  nlohmann-json3-dev libcli11-dev libstb-dev
+  libsdl2-dev libepoxy-dev libsdl2-ttf-dev fonts-dejavu-core
+  xvfb xauth libgl1-mesa-dri libglx-mesa0 libegl-mesa0
+)
+
+missing=()
+for pkg in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$pkg")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+echo "deps: installing ${missing[*]}"
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then
+  if command -v sudo >/dev/null 2>&1; then
+    SUDO="sudo"
+  else
+    echo "deps: missing packages: ${missing[*]}" >&2
+    echo "deps: run this script as root (or install sudo) so it can install them." >&2
+    exit 1
+  fi
+fi
+
+export DEBIAN_FRONTEND=noninteractive
+if ! $SUDO apt-get install -y --no-install-recommends "${missing[@]}"; then
+  echo "deps: install failed; refreshing the package lists and trying once more" >&2
+  $SUDO apt-get update
+  if ! $SUDO apt-get install -y --no-install-recommends "${missing[@]}"; then
+    echo "deps: could not install: ${missing[*]}" >&2
+    echo "deps: check the network and apt sources, then run 'tools/deps.sh' again." >&2
+    exit 1
+  fi
+fi
