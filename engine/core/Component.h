@@ -1,0 +1,84 @@
+#pragma once
+// Component: a behaviour attached to a scene object. The engine calls the hooks below in
+// a fixed order (see docs/architecture.md):
+//   OnCreate       once, when the component first exists in an active hierarchy
+//   OnEnable       each time it becomes enabled and active in hierarchy
+//   OnFirstFrame   once, at the start of the frame after it was first enabled,
+//                  before its first physics or frame tick
+//   OnPhysicsTick  every fixed physics step (0.02 s of scaled time)
+//   OnFrameTick    every frame
+//   OnLateFrameTick every frame, after all frame ticks, tweens and routines
+//   OnDisable      each time it stops being enabled and active in hierarchy
+//   OnDestroy      once, at the end of the frame in which it (or its object) was destroyed
+// Components with a lower ExecutionOrder() run first in every phase, creation included.
+#include <string>
+
+#include "engine/core/Object.h"
+#include "engine/core/Ref.h"
+
+namespace Engine {
+
+class SceneObject;
+class Transform;
+class Scene;
+class Collider;
+struct Collision;
+
+class Component : public Object {
+public:
+    ~Component() override = default;
+
+    [[nodiscard]] SceneObject& GetSceneObject() const { return *_sceneObject; }
+    [[nodiscard]] Transform& GetTransform() const;
+    [[nodiscard]] Scene& GetScene() const;
+
+    [[nodiscard]] bool IsEnabled() const { return _enabled; }
+    void SetEnabled(bool enabled);
+    // Enabled, and its object is active in hierarchy.
+    [[nodiscard]] bool IsActiveAndEnabled() const;
+    [[nodiscard]] bool IsCreated() const { return _created; }
+    [[nodiscard]] bool HasStarted() const { return _started; }
+
+    // Lower runs earlier. Fixed per type.
+    [[nodiscard]] virtual int ExecutionOrder() const { return 0; }
+
+    // Application notifications, sent to every active and enabled component.
+    virtual void OnApplicationPause(bool paused) {}
+    virtual void OnApplicationFocus(bool focused) {}
+    virtual void OnApplicationQuit() {}
+
+    // Physics notifications, delivered after each physics step.
+    virtual void OnTriggerEnter(Collider& other) {}
+    virtual void OnTriggerStay(Collider& other) {}
+    virtual void OnTriggerExit(Collider& other) {}
+    virtual void OnCollisionEnter(const Collision& collision) {}
+
+protected:
+    Component() = default;
+
+    virtual void OnCreate() {}
+    virtual void OnEnable() {}
+    virtual void OnFirstFrame() {}
+    virtual void OnPhysicsTick() {}
+    virtual void OnFrameTick() {}
+    virtual void OnLateFrameTick() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+private:
+    friend class Scene;
+    friend class SceneObject;
+    friend class FrameLoop;
+
+    SceneObject* _sceneObject = nullptr;
+    bool _enabled = true;
+    bool _created = false;
+    bool _pendingCreate = false;
+    bool _registered = false;  // OnEnable ran and it sits in the scene's active list
+    bool _started = false;
+    bool _pendingStart = false;
+    bool _destroyed = false;  // OnDestroy ran
+    unsigned long long _sequence = 0;
+};
+
+}  // namespace Engine

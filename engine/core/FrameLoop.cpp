@@ -1,0 +1,62 @@
+#include "engine/core/FrameLoop.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Engine {
+
+FrameLoop::FrameLoop(Scene& scene) : _scene(scene) { _scratch.reserve(256); }
+
+template <class Hook>
+void FrameLoop::ForEachActive(Hook hook) {
+    // Walk a copy: hooks may enable, disable or add components. Those added during the
+    // walk wait for their first frame; those disabled during it are skipped.
+    _scratch.assign(_scene._active.begin(), _scene._active.end());
+    for (Component* component : _scratch) {
+        if (component->_registered && component->_started) hook(*component);
+    }
+}
+
+void FrameLoop::RunFrame(float realDeltaSeconds) {
+    ActiveSceneScope active(_scene);
+    Time& time = _scene._time;
+    const float real = std::max(0.0f, realDeltaSeconds);
+    time._unscaledDeltaTime = real;
+    time._unscaledTime += real;
+    time._realtime += real;
+    time._deltaTime = std::min(real, Time::MaximumDeltaTime) * time._timeScale;
+    time._time += time._deltaTime;
+
+    _scene.StartPendingComponents();
+
+    // Physics ticks on scaled time; a long stall is capped rather than replayed.
+    const double step = time._fixedDeltaTime;
+    const int maxTicks = static_cast<int>(std::ceil(Time::MaximumDeltaTime / step));
+    time._physicsAccumulator += time._deltaTime;
+    _lastPhysicsTicks = 0;
+    while (time._physicsAccumulator + 1e-7 >= step && _lastPhysicsTicks < maxTicks) {
+        time._physicsAccumulator -= step;
+        time._fixedTime += step;
+        time._inPhysicsTick = true;
+        ForEachActive([](Component& c) { c.OnPhysicsTick(); });
+        for (SceneSystem* system : _scene._physicsOrder) system->PhysicsTick();
+        time._inPhysicsTick = false;
+        ++_lastPhysicsTicks;
+    }
+    if (_lastPhysicsTicks == maxTicks) time._physicsAccumulator = std::min(time._physicsAccumulator, step);
+
+    _scene._input.BeginFrame();
+    ForEachActive([](Component& c) { c.OnFrameTick(); });
+    for (SceneSystem* system : _scene._frameOrder) system->FrameUpdate();
+    ForEachActive([](Component& c) { c.OnLateFrameTick(); });
+    for (SceneSystem* system : _scene._frameOrder) system->Render();
+    for (SceneSystem* system : _scene._frameOrder) system->EndOfFrame();
+    _scene.FlushDestroyQueue();
+    ++time._frameCount;
+}
+
+void FrameLoop::RunFrames(int count, float realDeltaSeconds) {
+    for (int i = 0; i < count; ++i) RunFrame(realDeltaSeconds);
+}
+
+}  // namespace Engine

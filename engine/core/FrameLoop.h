@@ -1,0 +1,43 @@
+#pragma once
+// FrameLoop: runs one frame of a scene in the engine's fixed order:
+//   1. start pending components (OnFirstFrame)
+//   2. physics ticks, 0..n at the fixed step on scaled time; each runs the components'
+//      OnPhysicsTick, then the systems by PhysicsOrder (tweens, routines, the physics
+//      world step with its trigger and collision notifications)
+//   3. input for this frame
+//   4. components' OnFrameTick
+//   5. systems by FrameOrder (routines waiting a frame or seconds, then frame-time tweens
+//      and delayed calls)
+//   6. components' OnLateFrameTick
+//   7. systems' Render
+//   8. end of frame: systems' EndOfFrame (end-of-frame routines), the destroy queue,
+//      frame counter + 1
+#include <vector>
+
+#include "engine/core/Scene.h"
+
+namespace Engine {
+
+class FrameLoop {
+public:
+    explicit FrameLoop(Scene& scene);
+
+    // One frame that took `realDeltaSeconds` of real time.
+    void RunFrame(float realDeltaSeconds);
+    // `count` frames of a fixed real frame time (headless runs and tests).
+    void RunFrames(int count, float realDeltaSeconds = 1.0f / 60.0f);
+
+    [[nodiscard]] Scene& GetScene() const { return _scene; }
+    // Physics ticks run by the last frame.
+    [[nodiscard]] int LastPhysicsTicks() const { return _lastPhysicsTicks; }
+
+private:
+    template <class Hook>
+    void ForEachActive(Hook hook);
+
+    Scene& _scene;
+    std::vector<Component*> _scratch;
+    int _lastPhysicsTicks = 0;
+};
+
+}  // namespace Engine

@@ -1,0 +1,353 @@
+#include "engine/core/Scene.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "engine/prefs/PrefsStore.h"
+
+namespace Engine {
+
+namespace {
+bool RunsBefore(const Component* a, const Component* b, unsigned long long seqA, unsigned long long seqB) {
+    const int orderA = a->ExecutionOrder(), orderB = b->ExecutionOrder();
+    return orderA != orderB ? orderA < orderB : seqA < seqB;
+}
+}  // namespace
+
+namespace {
+Scene* g_activeScene = nullptr;
+std::vector<Scene*>& LiveScenes() {
+    static std::vector<Scene*> scenes;
+    return scenes;
+}
+}  // namespace
+
+Scene* Scene::Active() { return g_activeScene; }
+
+ActiveSceneScope::ActiveSceneScope(Scene& scene) : _previous(g_activeScene) { g_activeScene = &scene; }
+ActiveSceneScope::~ActiveSceneScope() { g_activeScene = _previous; }
+
+Scene::Scene(std::uint32_t randomSeed) : _random(randomSeed) {
+    LiveScenes().push_back(this);
+    g_activeScene = this;
+}
+
+Scene::~Scene() {
+    {
+        ActiveSceneScope active(*this);
+        _tearingDown = true;
+        // Components go first (their OnDestroy may still talk to systems), then the systems.
+        while (!_roots.empty()) DestroyNow(*_roots.back());
+        _systems.clear();
+    }
+    std::erase(LiveScenes(), this);
+    if (g_activeScene == this) g_activeScene = LiveScenes().empty() ? nullptr : LiveScenes().back();
+}
+
+PrefsStore& Scene::GetPrefs() {
+    if (_prefs) return *_prefs;
+    if (!_ownedPrefs) _ownedPrefs = PrefsStore::CreateInMemory();
+    return *_ownedPrefs;
+}
+
+SceneObject& Scene::CreateObject(std::string name, SceneObject* parent) {
+    auto object = std::make_shared<SceneObject>(*this, std::move(name));
+    SceneObject& result = *object;
+    if (parent) {
+        object->_parent = parent;
+        object->_activeInHierarchy = parent->_activeInHierarchy;
+        parent->_children.push_back(std::move(object));
+    } else {
+        _roots.push_back(std::move(object));
+    }
+    return result;
+}
+
+SceneObject& Scene::Instantiate(const Template& builder, SceneObject* parent) {
+    ConstructionScope batch(*this);
+    return builder(*this, parent);
+}
+
+void Scene::EndConstruction() {
+    assert(_constructionDepth > 0 && "EndConstruction without BeginConstruction");
+    if (--_constructionDepth == 0) FlushConstruction();
+}
+
+void Scene::FlushConstruction() {
+    ActiveSceneScope active(*this);
+    std::vector<Component*> batch;
+    batch.swap(_pendingCreate);
+    std::stable_sort(batch.begin(), batch.end(), [](const Component* a, const Component* b) {
+        return a->ExecutionOrder() < b->ExecutionOrder();
+    });
+    for (Component* component : batch) {
+        component->_pendingCreate = false;
+        if (component->GetSceneObject().IsActiveInHierarchy()) ActivateComponent(*component);
+    }
+}
+
+void Scene::OnComponentAttached(Component& component) {
+    component._sequence = ++_nextSequence;
+    if (_tearingDown) return;
+    ActiveSceneScope active(*this);
+    if (component.GetSceneObject().IsActiveInHierarchy()) ActivateComponent(component);
+}
+
+void Scene::ActivateComponent(Component& component) {
+    if (component._destroyed || _tearingDown) return;
+    if (!component._created) {
+        if (_constructionDepth > 0) {
+            if (!component._pendingCreate) {
+                component._pendingCreate = true;
+                _pendingCreate.push_back(&component);
+            }
+            return;
+        }
+        component._created = true;
+        component.OnCreate();
+    }
+    // OnCreate may have disabled the component or deactivated its object.
+    if (!component._enabled || component._registered || !component.GetSceneObject().IsActiveInHierarchy()) return;
+    Register(component);
+    component.OnEnable();
+    if (!component._started && !component._pendingStart) {
+        component._pendingStart = true;
+        _pendingStart.push_back(&component);
+    }
+}
+
+void Scene::DeactivateComponent(Component& component) {
+    if (!component._registered) return;
+    Unregister(component);
+    component.OnDisable();
+}
+
+void Scene::NotifyObjectDeactivated(Component& component) {
+    for (auto& entry : _systems) entry.system->ComponentDeactivated(component);
+}
+
+void Scene::Register(Component& component) {
+    component._registered = true;
+    // Keep the list sorted by execution order, then by attach order.
+    auto at = std::upper_bound(_active.begin(), _active.end(), &component, [](Component* a, Component* b) {
+        return RunsBefore(a, b, a->_sequence, b->_sequence);
+    });
+    _active.insert(at, &component);
+}
+
+void Scene::Unregister(Component& component) {
+    component._registered = false;
+    std::erase(_active, &component);
+}
+
+void Scene::Destroy(SceneObject& object) {
+    if (_tearingDown || object._destroyRequested) return;
+    std::function<void(SceneObject&)> mark = [&](SceneObject& node) {
+        node._destroyRequested = true;
+        for (auto& component : node._components) component->_destroyRequested = true;
+        for (auto& child : node._children) mark(*child);
+    };
+    mark(object);
+    _destroyQueue.emplace_back(&object);
+}
+
+void Scene::Destroy(Component& component) {
+    assert(&component != &component.GetSceneObject().GetTransform() && "a Transform cannot be destroyed");
+    if (_tearingDown || component._destroyRequested) return;
+    component._destroyRequested = true;
+    _componentDestroyQueue.emplace_back(&component);
+}
+
+void Scene::Destroy(SceneObject& object, float delaySeconds) {
+    if (delaySeconds <= 0) {
+        Destroy(object);
+        return;
+    }
+    _delayedDestroy.push_back({Ref<SceneObject>(&object), _time.TimeSinceStart() + delaySeconds});
+}
+
+void Scene::DontDestroyOnLoad(SceneObject& object) {
+    SceneObject* root = &object;
+    while (root->_parent) root = root->_parent;
+    root->_persistent = true;
+}
+
+void Scene::LoadContent(std::function<void(Scene&)> builder) { _pendingContent = std::move(builder); }
+
+void Scene::ForEachObject(bool includeInactive, const std::function<bool(SceneObject&)>& visit) const {
+    std::function<bool(SceneObject&)> walk = [&](SceneObject& node) {
+        if (node._destroyRequested || (!includeInactive && !node._activeInHierarchy)) return true;
+        if (!visit(node)) return false;
+        for (size_t i = 0; i < node._children.size(); ++i) {
+            if (!walk(*node._children[i])) return false;
+        }
+        return true;
+    };
+    for (size_t i = 0; i < _roots.size(); ++i) {
+        if (!walk(*_roots[i])) return;
+    }
+}
+
+SceneObject* Scene::FindObject(std::string_view name) const {
+    SceneObject* found = nullptr;
+    ForEachObject(false, [&](SceneObject& object) {
+        if (object.GetName() == name) found = &object;
+        return found == nullptr;
+    });
+    return found;
+}
+
+SceneObject* Scene::FindWithTag(std::string_view tag) const {
+    SceneObject* found = nullptr;
+    ForEachObject(false, [&](SceneObject& object) {
+        if (object.CompareTag(tag)) found = &object;
+        return found == nullptr;
+    });
+    return found;
+}
+
+void Scene::AddSystem(std::type_index type, std::unique_ptr<SceneSystem> system) {
+    SceneSystem* raw = system.get();
+    _systems.push_back({type, std::move(system)});
+    auto insertSorted = [raw](std::vector<SceneSystem*>& list, auto order) {
+        auto at = std::upper_bound(list.begin(), list.end(), raw,
+                                   [&](SceneSystem* a, SceneSystem* b) { return order(a) < order(b); });
+        list.insert(at, raw);
+    };
+    insertSorted(_physicsOrder, [](SceneSystem* s) { return s->PhysicsOrder(); });
+    insertSorted(_frameOrder, [](SceneSystem* s) { return s->FrameOrder(); });
+}
+
+void Scene::NotifyApplicationPause(bool paused) {
+    ActiveSceneScope active(*this);
+    const std::vector<Component*> snapshot = _active;
+    for (Component* component : snapshot) {
+        if (component->_registered) component->OnApplicationPause(paused);
+    }
+}
+
+void Scene::NotifyApplicationFocus(bool focused) {
+    ActiveSceneScope active(*this);
+    const std::vector<Component*> snapshot = _active;
+    for (Component* component : snapshot) {
+        if (component->_registered) component->OnApplicationFocus(focused);
+    }
+}
+
+void Scene::NotifyApplicationQuit() {
+    ActiveSceneScope active(*this);
+    const std::vector<Component*> snapshot = _active;
+    for (Component* component : snapshot) {
+        if (component->_registered) component->OnApplicationQuit();
+    }
+}
+
+void Scene::StartPendingComponents() {
+    // Components enabled by a first-frame hook start in the same pass.
+    for (int pass = 0; pass < 64 && !_pendingStart.empty(); ++pass) {
+        std::vector<Component*> batch;
+        batch.swap(_pendingStart);
+        std::stable_sort(batch.begin(), batch.end(), [](const Component* a, const Component* b) {
+            return RunsBefore(a, b, a->_sequence, b->_sequence);
+        });
+        for (Component* component : batch) component->_pendingStart = false;
+        for (Component* component : batch) {
+            if (component->_started || component->_destroyed || !component->_registered) continue;
+            component->_started = true;
+            component->OnFirstFrame();
+        }
+    }
+}
+
+void Scene::FlushDestroyQueue() {
+    for (auto it = _delayedDestroy.begin(); it != _delayedDestroy.end();) {
+        if (!it->object) {
+            it = _delayedDestroy.erase(it);
+        } else if (_time.TimeSinceStart() + 1e-9 >= it->atTime) {
+            Destroy(*it->object);
+            it = _delayedDestroy.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    // OnDestroy hooks may destroy more; keep going until nothing is left.
+    while (!_destroyQueue.empty() || !_componentDestroyQueue.empty()) {
+        std::vector<Ref<Component>> components;
+        components.swap(_componentDestroyQueue);
+        for (auto& component : components) {
+            if (component) DestroyComponentNow(*component);
+        }
+        std::vector<Ref<SceneObject>> objects;
+        objects.swap(_destroyQueue);
+        for (auto& object : objects) {
+            if (object) DestroyNow(*object);
+        }
+    }
+    if (_pendingContent) {
+        auto builder = std::move(_pendingContent);
+        _pendingContent = nullptr;
+        for (size_t i = _roots.size(); i-- > 0;) {
+            if (i < _roots.size() && !_roots[i]->_persistent) DestroyNow(*_roots[i]);
+        }
+        ConstructionScope batch(*this);
+        builder(*this);
+    }
+}
+
+void Scene::RunDestroyHooks(SceneObject& object) {
+    // Disable the whole subtree first, then destroy children before parents.
+    std::function<void(SceneObject&)> disable = [&](SceneObject& node) {
+        node._destroyRequested = true;
+        for (size_t i = 0; i < node._components.size(); ++i) {
+            Component& component = *node._components[i];
+            component._destroyRequested = true;
+            DeactivateComponent(component);
+            NotifyObjectDeactivated(component);
+        }
+        for (size_t i = 0; i < node._children.size(); ++i) disable(*node._children[i]);
+    };
+    std::function<void(SceneObject&)> destroy = [&](SceneObject& node) {
+        for (size_t i = 0; i < node._children.size(); ++i) destroy(*node._children[i]);
+        for (size_t i = 0; i < node._components.size(); ++i) {
+            Component& component = *node._components[i];
+            if (component._destroyed) continue;
+            component._destroyed = true;
+            if (component._created && &component != node._transform) component.OnDestroy();
+            for (auto& entry : _systems) entry.system->ComponentDestroyed(component);
+            if (component._pendingStart) std::erase(_pendingStart, &component);
+            if (component._pendingCreate) std::erase(_pendingCreate, &component);
+        }
+    };
+    disable(object);
+    destroy(object);
+}
+
+void Scene::DestroyNow(SceneObject& object) {
+    std::shared_ptr<SceneObject> keep = std::static_pointer_cast<SceneObject>(object.shared_from_this());
+    RunDestroyHooks(object);
+    DetachObject(object);
+    // `keep` frees the subtree here; every Ref to it reads as empty from now on.
+}
+
+void Scene::DetachObject(SceneObject& object) {
+    auto& list = object._parent ? object._parent->_children : _roots;
+    std::erase_if(list, [&](const std::shared_ptr<SceneObject>& entry) { return entry.get() == &object; });
+    object._parent = nullptr;
+}
+
+void Scene::DestroyComponentNow(Component& component) {
+    std::shared_ptr<Object> keep = component.shared_from_this();
+    DeactivateComponent(component);
+    NotifyObjectDeactivated(component);
+    if (!component._destroyed) {
+        component._destroyed = true;
+        if (component._created) component.OnDestroy();
+        for (auto& entry : _systems) entry.system->ComponentDestroyed(component);
+    }
+    if (component._pendingStart) std::erase(_pendingStart, &component);
+    if (component._pendingCreate) std::erase(_pendingCreate, &component);
+    auto& list = component.GetSceneObject()._components;
+    std::erase_if(list, [&](const std::shared_ptr<Component>& entry) { return entry.get() == &component; });
+}
+
+}  // namespace Engine
