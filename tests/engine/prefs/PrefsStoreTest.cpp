@@ -1,0 +1,443 @@
+#include "engine/prefs/PrefsStore.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <random>
+
+#include "engine/platform/Log.h"
+
+namespace fs = std::filesystem;
+
+namespace Engine {
+namespace {
+
+std::string ReadBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// Runs SQL on a file directly, to build files the store did not write.
+void ExecSql(const fs::path& path, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    const int code = sqlite3_exec(db, sql, nullptr, nullptr, &error);
+    const std::string message = error ? error : "";
+    sqlite3_free(error);
+    sqlite3_close(db);
+    ASSERT_EQ(code, SQLITE_OK) << message;
+}
+
+bool SameBits(float a, float b) {
+    return std::memcmp(&a, &b, sizeof(float)) == 0;
+}
+
+// A fresh directory per test and a captured log.
+class PrefsFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "kunai-prefs-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        _dir = pattern;
+        _file = (_dir / std::string(PrefsStore::DefaultFileName)).string();
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::permissions(_dir, fs::perms::owner_all, fs::perm_options::add, ignored);
+        fs::remove_all(_dir, ignored);
+    }
+
+    // Files the store moved aside.
+    std::vector<fs::path> CorruptCopies() const {
+        std::vector<fs::path> found;
+        for (const auto& entry : fs::directory_iterator(_dir)) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind(std::string(PrefsStore::DefaultFileName) + ".corrupt-", 0) == 0 &&
+                name.find("-journal") == std::string::npos) {
+                found.push_back(entry.path());
+            }
+        }
+        return found;
+    }
+
+    fs::path _dir;
+    std::string _file;
+    CaptureLogSink _log;
+    ScopedLogSink _logScope{_log};
+};
+
+TEST(PrefsStoreTest, EachTypeReadsBackAndAbsentKeysGiveTheDefault) {
+    auto store = PrefsStore::CreateInMemory();
+    EXPECT_EQ(store->GetInt("i", 7), 7);
+    EXPECT_EQ(store->GetFloat("f", 2.5f), 2.5f);
+    EXPECT_EQ(store->GetString("s", "fallback"), "fallback");
+    EXPECT_EQ(store->GetInt("i"), 0);
+    EXPECT_EQ(store->GetString("s"), "");
+
+    store->SetInt("i", -3);
+    store->SetFloat("f", 0.125f);
+    store->SetString("s", "text");
+    EXPECT_EQ(store->GetInt("i", 7), -3);
+    EXPECT_EQ(store->GetFloat("f", 2.5f), 0.125f);
+    EXPECT_EQ(store->GetString("s", "fallback"), "text");
+}
+
+// A key holds one typed value; another type's getter sees the default, and setting another type replaces it.
+TEST(PrefsStoreTest, ReadingWithAnotherTypeGivesTheDefault) {
+    auto store = PrefsStore::CreateInMemory();
+    store->SetInt("int", 5);
+    store->SetFloat("float", 1.5f);
+    store->SetString("text", "7");
+
+    EXPECT_EQ(store->GetFloat("int", -1.0f), -1.0f);
+    EXPECT_EQ(store->GetString("int", "none"), "none");
+    EXPECT_EQ(store->GetInt("float", -1), -1);
+    EXPECT_EQ(store->GetString("float", "none"), "none");
+    EXPECT_EQ(store->GetInt("text", -1), -1);
+    EXPECT_EQ(store->GetFloat("text", -1.0f), -1.0f);
+
+    store->SetString("int", "now text");
+    EXPECT_EQ(store->GetInt("int", -1), -1);
+    EXPECT_EQ(store->GetString("int"), "now text");
+    EXPECT_TRUE(store->HasKey("int"));
+}
+
+TEST(PrefsStoreTest, DeleteKeyDeleteAllAndSortedKeys) {
+    auto store = PrefsStore::CreateInMemory();
+    store->SetInt("b", 1);
+    store->SetInt("a", 2);
+    store->SetString("c", "x");
+    EXPECT_EQ(store->Keys(), (std::vector<std::string>{"a", "b", "c"}));
+
+    store->DeleteKey("b");
+    EXPECT_FALSE(store->HasKey("b"));
+    EXPECT_EQ(store->GetInt("b", 9), 9);
+    EXPECT_EQ(store->Keys(), (std::vector<std::string>{"a", "c"}));
+
+    store->DeleteAll();
+    EXPECT_TRUE(store->Keys().empty());
+    EXPECT_FALSE(store->HasKey("a"));
+    store->SetInt("a", 3);
+    EXPECT_EQ(store->GetInt("a"), 3);
+}
+
+TEST(PrefsStoreTest, OnlyRealChangesMakeTheStoreDirty) {
+    auto store = PrefsStore::CreateInMemory();
+    EXPECT_FALSE(store->IsDirty());
+    store->DeleteKey("missing");
+    EXPECT_FALSE(store->IsDirty());
+
+    store->SetInt("a", 1);
+    EXPECT_TRUE(store->IsDirty());
+    EXPECT_TRUE(store->Save());
+    EXPECT_FALSE(store->IsDirty());
+
+    store->SetInt("a", 1);
+    EXPECT_FALSE(store->IsDirty());
+    store->SetFloat("a", 1.0f);  // same number, other type
+    EXPECT_TRUE(store->IsDirty());
+    EXPECT_TRUE(store->Save());
+    store->DeleteAll();
+    EXPECT_TRUE(store->IsDirty());
+    EXPECT_TRUE(store->Save());
+    EXPECT_EQ(store->Path(), "");
+}
+
+TEST_F(PrefsFileTest, SavedValuesSurviveAReopenExactly) {
+    const std::string withNul("a\0b", 3);
+    const float floats[] = {0.1f,
+                            -0.0f,
+                            std::numeric_limits<float>::infinity(),
+                            std::numeric_limits<float>::max(),
+                            std::numeric_limits<float>::denorm_min(),
+                            std::numeric_limits<float>::quiet_NaN()};
+    {
+        auto store = PrefsStore::OpenFile(_file);
+        EXPECT_TRUE(store->Keys().empty());
+        store->SetInt("CurrentLevel", 4);
+        store->SetInt("min", std::numeric_limits<int>::min());
+        store->SetInt("max", std::numeric_limits<int>::max());
+        for (size_t i = 0; i < std::size(floats); ++i)
+            store->SetFloat("float" + std::to_string(i), floats[i]);
+        store->SetString("text", "Grüße, \"quoted\" ; 'single'");
+        store->SetString("empty", "");
+        store->SetString(withNul, withNul);
+        store->SetInt("", 11);
+        ASSERT_TRUE(store->Save());
+        EXPECT_EQ(store->Path(), _file);
+    }
+    auto reopened = PrefsStore::OpenFile(_file);
+    EXPECT_EQ(reopened->GetInt("CurrentLevel"), 4);
+    EXPECT_EQ(reopened->GetInt("min"), std::numeric_limits<int>::min());
+    EXPECT_EQ(reopened->GetInt("max"), std::numeric_limits<int>::max());
+    for (size_t i = 0; i < std::size(floats); ++i) {
+        const float loaded = reopened->GetFloat("float" + std::to_string(i), 42.0f);
+        EXPECT_TRUE(SameBits(loaded, floats[i]) || (std::isnan(loaded) && std::isnan(floats[i])))
+            << "float" << i << " came back as " << loaded;
+    }
+    EXPECT_EQ(reopened->GetString("text"), "Grüße, \"quoted\" ; 'single'");
+    EXPECT_TRUE(reopened->HasKey("empty"));
+    EXPECT_EQ(reopened->GetString("empty", "x"), "");
+    EXPECT_EQ(reopened->GetString(withNul), withNul);
+    EXPECT_EQ(reopened->GetInt(""), 11);
+    EXPECT_FALSE(reopened->IsDirty());
+    EXPECT_EQ(_log.Lines().size(), 0u);
+}
+
+TEST_F(PrefsFileTest, OnlySavedChangesReachTheFile) {
+    {
+        auto store = PrefsStore::OpenFile(_file);
+        store->SetInt("kept", 1);
+        store->SetInt("deleted", 2);
+        store->SetString("replaced", "old");
+        ASSERT_TRUE(store->Save());
+        store->DeleteKey("deleted");
+        store->SetString("replaced", "new");
+        store->SetInt("added", 3);
+        ASSERT_TRUE(store->Save());
+
+        // Not saved: dropped with the store.
+        store->SetInt("kept", 100);
+        store->SetInt("unsaved", 4);
+        store->DeleteKey("added");
+    }
+    auto reopened = PrefsStore::OpenFile(_file);
+    EXPECT_EQ(reopened->Keys(), (std::vector<std::string>{"added", "kept", "replaced"}));
+    EXPECT_EQ(reopened->GetInt("kept"), 1);
+    EXPECT_EQ(reopened->GetString("replaced"), "new");
+    EXPECT_EQ(reopened->GetInt("added"), 3);
+
+    reopened->DeleteAll();
+    reopened->SetInt("after", 5);
+    ASSERT_TRUE(reopened->Save());
+    reopened.reset();
+    EXPECT_EQ(PrefsStore::OpenFile(_file)->Keys(), (std::vector<std::string>{"after"}));
+}
+
+// A process killed in the middle of a save leaves a hot journal; opening rolls it back to the last save.
+TEST_F(PrefsFileTest, SaveCutShortByAKillKeepsThePreviousState) {
+    {
+        auto store = PrefsStore::OpenFile(_file);
+        for (int i = 0; i < 200; ++i) store->SetString("key" + std::to_string(i), std::string(200, 'a'));
+        ASSERT_TRUE(store->Save());
+    }
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // A tiny page cache makes SQLite write changed pages into the file before the commit.
+        sqlite3* db = nullptr;
+        sqlite3_open(_file.c_str(), &db);
+        sqlite3_exec(db, "PRAGMA cache_size=1; BEGIN; UPDATE prefs SET value = 'overwritten';", nullptr,
+                     nullptr, nullptr);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_TRUE(fs::exists(_file + "-journal")) << "the cut-short save should leave its journal behind";
+
+    auto store = PrefsStore::OpenFile(_file);
+    EXPECT_EQ(store->Keys().size(), 200u);
+    EXPECT_EQ(store->GetString("key0"), std::string(200, 'a'));
+    EXPECT_EQ(store->GetString("key199"), std::string(200, 'a'));
+    EXPECT_TRUE(CorruptCopies().empty());
+    EXPECT_EQ(_log.Count(LogLevel::Error), 0);
+}
+
+TEST_F(PrefsFileTest, RowsOfUnknownShapeAreSkippedWithAWarning) {
+    ExecSql(_file,
+            "CREATE TABLE prefs(key TEXT PRIMARY KEY, type INTEGER, value);"
+            "INSERT INTO prefs VALUES('good', 1, 5), ('badType', 9, 1), ('intAsText', 1, 'x'),"
+            "  ('tooBig', 1, 5000000000), ('floatAsBlob', 2, x'00'), (x'07', 1, 1);");
+    auto store = PrefsStore::OpenFile(_file);
+    EXPECT_EQ(store->Keys(), (std::vector<std::string>{"good"}));
+    EXPECT_EQ(store->GetInt("good"), 5);
+    for (const char* key : {"'badType'", "'intAsText'", "'tooBig'", "'floatAsBlob'", "key is not text"}) {
+        EXPECT_EQ(_log.Count(LogLevel::Warning, key), 1) << key;
+    }
+    EXPECT_EQ(_log.Count(LogLevel::Error), 0);
+    EXPECT_TRUE(CorruptCopies().empty());
+}
+
+struct CorruptCase {
+    const char* name;
+    // Writes the bad file at the given path.
+    void (*make)(const std::string& path);
+};
+
+class CorruptPrefsFileTest : public PrefsFileTest, public ::testing::WithParamInterface<CorruptCase> {};
+
+const CorruptCase kCorruptCases[] = {
+    {"RandomBytes",
+     [](const std::string& path) {
+         std::mt19937 random(12345);
+         std::string bytes(4096, '\0');
+         for (char& byte : bytes) byte = static_cast<char>(random());
+         WriteBytes(path, bytes);
+     }},
+    {"PlainText", [](const std::string& path) { WriteBytes(path, "CurrentLevel=4\n"); }},
+    {"HeaderThenGarbage",
+     [](const std::string& path) {
+         std::string bytes("SQLite format 3\0", 16);
+         bytes += std::string(4096 - 16, '\x5a');
+         WriteBytes(path, bytes);
+     }},
+    {"TruncatedDatabase",
+     [](const std::string& path) {
+         {
+             auto store = PrefsStore::OpenFile(path);
+             for (int i = 0; i < 500; ++i) store->SetString("key" + std::to_string(i), std::string(100, 'v'));
+             store->Save();
+         }
+         fs::resize_file(path, fs::file_size(path) / 2);
+     }},
+    {"ForeignTable",
+     [](const std::string& path) { ExecSql(path, "CREATE TABLE prefs(name TEXT, score REAL);"); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, CorruptPrefsFileTest, ::testing::ValuesIn(kCorruptCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(CorruptPrefsFileTest, IsLoggedMovedAsideAndReplacedByAWorkingEmptyStore) {
+    {
+        CaptureLogSink quiet;
+        ScopedLogSink scope(quiet);
+        GetParam().make(_file);
+    }
+    const std::string original = ReadBytes(_file);
+    ASSERT_FALSE(original.empty());
+
+    auto store = PrefsStore::OpenFile(_file);
+    EXPECT_EQ(_log.Count(LogLevel::Error, _file), 1);
+    EXPECT_EQ(_log.Count(LogLevel::Error, "moved it to"), 1);
+    const std::vector<fs::path> copies = CorruptCopies();
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(ReadBytes(copies[0]), original);
+    EXPECT_TRUE(_log.Contains(copies[0].string()));
+
+    EXPECT_TRUE(store->Keys().empty());
+    store->SetInt("CurrentLevel", 2);
+    EXPECT_TRUE(store->Save());
+    store.reset();
+    _log.Clear();
+    EXPECT_EQ(PrefsStore::OpenFile(_file)->GetInt("CurrentLevel"), 2);
+    EXPECT_EQ(_log.Count(LogLevel::Error), 0);
+}
+
+TEST_F(PrefsFileTest, ASecondCorruptFileDoesNotReplaceTheFirstCopy) {
+    WriteBytes(_file, "first bad file");
+    PrefsStore::OpenFile(_file);
+    WriteBytes(_file, "second bad file");
+    PrefsStore::OpenFile(_file);
+
+    std::vector<std::string> contents;
+    for (const fs::path& copy : CorruptCopies()) contents.push_back(ReadBytes(copy));
+    std::sort(contents.begin(), contents.end());
+    EXPECT_EQ(contents, (std::vector<std::string>{"first bad file", "second bad file"}));
+}
+
+TEST_F(PrefsFileTest, FileWithoutReadPermissionIsMovedAside) {
+    {
+        auto store = PrefsStore::OpenFile(_file);
+        store->SetInt("a", 1);
+        ASSERT_TRUE(store->Save());
+    }
+    fs::permissions(_file, fs::perms::none);
+    if (access(_file.c_str(), R_OK) == 0) GTEST_SKIP() << "permissions are not enforced for this user (root)";
+
+    auto store = PrefsStore::OpenFile(_file);
+    EXPECT_EQ(_log.Count(LogLevel::Error, "moved it to"), 1);
+    EXPECT_EQ(CorruptCopies().size(), 1u);
+    EXPECT_FALSE(store->HasKey("a"));
+    store->SetInt("a", 2);
+    EXPECT_TRUE(store->Save());
+}
+
+// The directory cannot exist because a file stands where it should be. The store keeps working in
+// memory, Save() reports the failure, and succeeds once the directory can be made.
+TEST_F(PrefsFileTest, UnreachableDirectoryFailsSavesUntilItCanBeMade) {
+    const fs::path blocker = _dir / "data";
+    WriteBytes(blocker, "not a directory");
+    const std::string path = (blocker / "prefs.sqlite3").string();
+
+    auto store = PrefsStore::OpenFile(path);
+    EXPECT_EQ(_log.Count(LogLevel::Error, path), 1);
+    store->SetInt("CurrentLevel", 3);
+    EXPECT_EQ(store->GetInt("CurrentLevel"), 3);
+    _log.Clear();
+    EXPECT_FALSE(store->Save());
+    EXPECT_GE(_log.Count(LogLevel::Error, "Saving preferences to '" + path + "' failed"), 1);
+    EXPECT_TRUE(store->IsDirty());
+    EXPECT_EQ(store->GetInt("CurrentLevel"), 3);
+
+    fs::remove(blocker);
+    fs::create_directory(blocker);
+    EXPECT_TRUE(store->Save());
+    EXPECT_FALSE(store->IsDirty());
+    store.reset();
+    EXPECT_EQ(PrefsStore::OpenFile(path)->GetInt("CurrentLevel"), 3);
+}
+
+// The directory vanishes under an open store: nothing can be written, and the changes stay pending.
+TEST_F(PrefsFileTest, DirectoryRemovedAfterOpeningFailsTheSave) {
+    const fs::path sub = _dir / "data";
+    fs::create_directory(sub);
+    auto store = PrefsStore::OpenFile((sub / "prefs.sqlite3").string());
+    store->SetInt("a", 1);
+    ASSERT_TRUE(store->Save());
+
+    fs::remove_all(sub);
+    store->SetInt("a", 2);
+    EXPECT_FALSE(store->Save());
+    EXPECT_EQ(_log.Count(LogLevel::Error, "failed"), 1);
+    EXPECT_TRUE(store->IsDirty());
+    EXPECT_EQ(store->GetInt("a"), 2);
+}
+
+TEST_F(PrefsFileTest, ReadOnlyDirectoryFailsTheSaveButKeepsReading) {
+    {
+        auto store = PrefsStore::OpenFile(_file);
+        store->SetInt("a", 1);
+        ASSERT_TRUE(store->Save());
+    }
+    fs::permissions(_dir, fs::perms::owner_read | fs::perms::owner_exec);
+    if (access(_dir.c_str(), W_OK) == 0) GTEST_SKIP() << "permissions are not enforced for this user (root)";
+
+    auto store = PrefsStore::OpenFile(_file);
+    EXPECT_EQ(store->GetInt("a"), 1);
+    store->SetInt("a", 2);
+    EXPECT_FALSE(store->Save());
+    EXPECT_TRUE(store->IsDirty());
+    EXPECT_TRUE(CorruptCopies().empty());
+}
+
+// A corrupt file that cannot be moved aside is left exactly as it is, and never written to.
+TEST_F(PrefsFileTest, CorruptFileThatCannotBeMovedIsLeftUntouched) {
+    WriteBytes(_file, "corrupt bytes");
+    fs::permissions(_dir, fs::perms::owner_read | fs::perms::owner_exec);
+    if (access(_dir.c_str(), W_OK) == 0) GTEST_SKIP() << "permissions are not enforced for this user (root)";
+
+    auto store = PrefsStore::OpenFile(_file);
+    EXPECT_EQ(_log.Count(LogLevel::Error, "could not be moved aside"), 1);
+    store->SetInt("a", 1);
+    EXPECT_FALSE(store->Save());
+    EXPECT_EQ(store->GetInt("a"), 1);
+    EXPECT_EQ(ReadBytes(_file), "corrupt bytes");
+}
+
+}  // namespace
+}  // namespace Engine
