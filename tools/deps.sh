@@ -11,7 +11,11 @@ PACKAGES=(
   nlohmann-json3-dev libcli11-dev libstb-dev
   libsdl2-dev libepoxy-dev libsdl2-ttf-dev fonts-dejavu-core
   xvfb xauth libgl1-mesa-dri libglx-mesa0 libegl-mesa0
+  locales
 )
+
+# The saved-text tests also run under a locale whose decimal separator is a comma.
+COMMA_LOCALE=de_DE.UTF-8
 
 missing=()
 for pkg in "${PACKAGES[@]}"; do
@@ -20,7 +24,22 @@ for pkg in "${PACKAGES[@]}"; do
   fi
 done
 
+ensure_comma_locale() {
+  if locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+    return 0
+  fi
+  if [ "$(id -u)" -ne 0 ] && ! command -v sudo >/dev/null 2>&1; then
+    echo "deps: locale $COMMA_LOCALE is missing; the comma-locale tests will be skipped (run as root to add it)" >&2
+    return 0
+  fi
+  echo "deps: generating locale $COMMA_LOCALE"
+  ${SUDO:-} localedef -i de_DE -f UTF-8 "$COMMA_LOCALE" || \
+    echo "deps: could not generate $COMMA_LOCALE; the comma-locale tests will be skipped" >&2
+}
+
 if [ ${#missing[@]} -eq 0 ]; then
+  [ "$(id -u)" -ne 0 ] && command -v sudo >/dev/null 2>&1 && SUDO="sudo"
+  ensure_comma_locale
   exit 0
 fi
 
@@ -46,3 +65,5 @@ if ! $SUDO apt-get install -y --no-install-recommends "${missing[@]}"; then
     exit 1
   fi
 fi
+
+ensure_comma_locale
