@@ -5,7 +5,10 @@
 
 namespace Engine {
 
-FrameLoop::FrameLoop(Scene& scene) : _scene(scene) { _scratch.reserve(256); }
+FrameLoop::FrameLoop(Scene& scene) : _scene(scene) {
+    _scratch.reserve(256);
+    _systemScratch.reserve(16);
+}
 
 template <class Hook>
 void FrameLoop::ForEachActive(Hook hook) {
@@ -15,6 +18,13 @@ void FrameLoop::ForEachActive(Hook hook) {
     for (Component* component : _scratch) {
         if (component->_registered && component->_started) hook(*component);
     }
+}
+
+template <class Hook>
+void FrameLoop::ForEachSystem(const std::vector<SceneSystem*>& order, Hook hook) {
+    // A copy: a system may be created on first use inside another system's hook.
+    _systemScratch.assign(order.begin(), order.end());
+    for (SceneSystem* system : _systemScratch) hook(*system);
 }
 
 void FrameLoop::RunFrame(float realDeltaSeconds) {
@@ -39,7 +49,7 @@ void FrameLoop::RunFrame(float realDeltaSeconds) {
         time._fixedTime += step;
         time._inPhysicsTick = true;
         ForEachActive([](Component& c) { c.OnPhysicsTick(); });
-        for (SceneSystem* system : _scene._physicsOrder) system->PhysicsTick();
+        ForEachSystem(_scene._physicsOrder, [](SceneSystem& s) { s.PhysicsTick(); });
         time._inPhysicsTick = false;
         ++_lastPhysicsTicks;
     }
@@ -47,10 +57,10 @@ void FrameLoop::RunFrame(float realDeltaSeconds) {
 
     _scene._input.BeginFrame();
     ForEachActive([](Component& c) { c.OnFrameTick(); });
-    for (SceneSystem* system : _scene._frameOrder) system->FrameUpdate();
+    ForEachSystem(_scene._frameOrder, [](SceneSystem& s) { s.FrameUpdate(); });
     ForEachActive([](Component& c) { c.OnLateFrameTick(); });
-    for (SceneSystem* system : _scene._frameOrder) system->Render();
-    for (SceneSystem* system : _scene._frameOrder) system->EndOfFrame();
+    ForEachSystem(_scene._frameOrder, [](SceneSystem& s) { s.Render(); });
+    ForEachSystem(_scene._frameOrder, [](SceneSystem& s) { s.EndOfFrame(); });
     _scene.FlushDestroyQueue();
     ++time._frameCount;
 }

@@ -34,9 +34,12 @@ public:
 private:
     template <class Hook>
     void ForEachActive(Hook hook);
+    template <class Hook>
+    void ForEachSystem(const std::vector<SceneSystem*>& order, Hook hook);
 
     Scene& _scene;
     std::vector<Component*> _scratch;
+    std::vector<SceneSystem*> _systemScratch;
     int _lastPhysicsTicks = 0;
 };
 

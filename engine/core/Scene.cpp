@@ -123,7 +123,7 @@ void Scene::DeactivateComponent(Component& component) {
 }
 
 void Scene::NotifyObjectDeactivated(Component& component) {
-    for (auto& entry : _systems) entry.system->ComponentDeactivated(component);
+    for (size_t i = 0; i < _systems.size(); ++i) _systems[i].system->ComponentDeactivated(component);
 }
 
 void Scene::Register(Component& component) {
@@ -313,7 +313,7 @@ void Scene::RunDestroyHooks(SceneObject& object) {
             if (component._destroyed) continue;
             component._destroyed = true;
             if (component._created && &component != node._transform) component.OnDestroy();
-            for (auto& entry : _systems) entry.system->ComponentDestroyed(component);
+            for (size_t s = 0; s < _systems.size(); ++s) _systems[s].system->ComponentDestroyed(component);
             if (component._pendingStart) std::erase(_pendingStart, &component);
             if (component._pendingCreate) std::erase(_pendingCreate, &component);
         }
@@ -342,7 +342,7 @@ void Scene::DestroyComponentNow(Component& component) {
     if (!component._destroyed) {
         component._destroyed = true;
         if (component._created) component.OnDestroy();
-        for (auto& entry : _systems) entry.system->ComponentDestroyed(component);
+        for (size_t s = 0; s < _systems.size(); ++s) _systems[s].system->ComponentDestroyed(component);
     }
     if (component._pendingStart) std::erase(_pendingStart, &component);
     if (component._pendingCreate) std::erase(_pendingCreate, &component);
