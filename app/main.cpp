@@ -1,6 +1,147 @@
+// kunai-race: the game's executable. For now it runs the game without a window (--headless) at
+// a fixed 1/60 s frame; the window comes with the rendering work.
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 
-int main() {
-    std::puts("kunai-race: not playable yet");
-    return 0;
+#include <CLI/CLI.hpp>
+
+#include "engine/platform/Files.h"
+#include "engine/platform/Log.h"
+#include "engine/prefs/PrefsStore.h"
+#include "game/levels/LevelFile.h"
+#include "game/scene/GameSession.h"
+#include "game/scene/Tuning.h"
+
+namespace {
+
+// Exit codes.
+constexpr int ExitOk = 0;
+constexpr int ExitBadArguments = 2;
+constexpr int ExitBadContent = 3;
+constexpr int ExitRunFailed = 4;
+
+// A race must end within this much game time (characters that never reach the line).
+constexpr int FramesPerRaceLimit = 60 * 60 * 5;
+
+volatile std::sig_atomic_t g_stopRequested = 0;
+void RequestStop(int) { g_stopRequested = 1; }
+
+const char* const InputFormatHelp = R"(
+Input file (--input): one step a line, "FRAME ACTION [X Y]"; '#' starts a comment.
+  FRAME   the engine frame counter (0 = the first frame) of the frame that sees the step
+  ACTION  press X Y | move X Y | release [X Y] | tap X Y (press on FRAME, release on FRAME + 1)
+  X Y     screen pixels, origin at the bottom left (the headless screen is 540 x 960)
+Example: hold the finger down from frame 31 to frame 90.
+  31 press 270 400
+  90 release
+A race waits for the first touch after frame 30.)";
+
+bool HasDisplay() {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x11 && *x11) || (wayland && *wayland);
+}
+
+int Fail(int code, const std::string& message) {
+    std::fprintf(stderr, "kunai-race: %s\n", message.c_str());
+    return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"Kunai Race: a one-finger 3D racing game."};
+    app.footer(InputFormatHelp);
+
+    bool headless = false;
+    int frames = 0;
+    int races = 0;
+    std::uint32_t seed = 1;
+    std::string dataDir;
+    std::string inputPath;
+    std::string levelsDir = std::string(KUNAI_ASSETS_DIR) + "/levels";
+    app.add_flag("--headless", headless, "Run without a window at a fixed 1/60 s frame");
+    app.add_option("--frames", frames, "Stop after N frames")->check(CLI::PositiveNumber);
+    app.add_option("--races", races, "Stop after N finished races, printing one line per race")
+        ->check(CLI::PositiveNumber);
+    app.add_option("--seed", seed, "Seed of the game's random source (same seed and input, same race)");
+    app.add_option("--data-dir", dataDir, "Directory of the preferences file (default: the XDG data directory)");
+    app.add_option("--input", inputPath, "Presses of the finger by frame (format below)")->check(CLI::ExistingFile);
+    app.add_option("--levels", levelsDir, "Directory of the level files and catalogue.json")
+        ->check(CLI::ExistingDirectory);
+    CLI11_PARSE(app, argc, argv);
+
+    if (!headless) {
+        if (!HasDisplay()) {
+            return Fail(ExitBadArguments,
+                        "no display found (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
+                        "Run the game without a window with: kunai-race --headless --frames 600");
+        }
+        return Fail(ExitBadArguments,
+                    "this build has no window yet.\nRun the game without a window with: kunai-race --headless "
+                    "--frames 600");
+    }
+    if (frames == 0 && races == 0) {
+        return Fail(ExitBadArguments, "--headless needs --frames N or --races N to know when to stop");
+    }
+
+    if (dataDir.empty()) {
+        dataDir = Engine::DefaultDataDirectory();
+        if (dataDir.empty()) return Fail(ExitRunFailed, "no data directory; give one with --data-dir DIR");
+    } else if (!Engine::EnsureDirectory(dataDir)) {
+        return Fail(ExitBadArguments, "cannot use --data-dir '" + dataDir + "'");
+    }
+
+    ContentReport report;
+    LevelCatalogueSpec catalogue = LoadLevelCatalogue(levelsDir, Tuning::BotCount, report);
+    if (!report.Ok()) {
+        return Fail(ExitBadContent, "the level content in '" + levelsDir + "' has " +
+                                        std::to_string(report.errors.size()) + " error(s), listed above");
+    }
+
+    GameSession::Options options;
+    options.seed = seed;
+    options.catalogue = std::move(catalogue);
+    options.autoContinue = races > 0;
+    std::optional<ScriptedFinger> finger;
+    if (!inputPath.empty()) {
+        std::string error;
+        finger = ScriptedFinger::Load(inputPath, error);
+        if (!finger) return Fail(ExitBadArguments, error);
+    }
+
+    const std::string prefsPath = (std::filesystem::path(dataDir) / Engine::PrefsStore::DefaultFileName).string();
+    std::unique_ptr<Engine::PrefsStore> prefs = Engine::PrefsStore::OpenFile(prefsPath);
+    options.prefs = prefs.get();
+
+    std::signal(SIGINT, RequestStop);
+    std::signal(SIGTERM, RequestStop);
+
+    int exitCode = ExitOk;
+    {
+        GameSession session(std::move(options));
+        if (finger) session.Finger() = std::move(*finger);
+        session.RaceFinishedEvent.Subscribe([](const RaceResult& race) {
+            std::printf("race: level %d, place %d, %.2f s\n", race.levelNumber, race.place, race.seconds);
+            std::fflush(stdout);
+        });
+
+        const long long frameLimit =
+            frames > 0 ? frames : static_cast<long long>(races) * FramesPerRaceLimit;
+        while (!g_stopRequested && session.FrameCount() < frameLimit &&
+               (races == 0 || static_cast<int>(session.Races().size()) < races)) {
+            session.RunFrame();
+        }
+        if (races > 0 && frames == 0 && static_cast<int>(session.Races().size()) < races && !g_stopRequested) {
+            exitCode = Fail(ExitRunFailed, "stopped after " + std::to_string(session.FrameCount()) + " frames with " +
+                                               std::to_string(session.Races().size()) + " of " +
+                                               std::to_string(races) + " races finished");
+        }
+        // Flushed on every way out, so a stopped run keeps what it stored.
+        if (!session.Quit()) exitCode = Fail(ExitRunFailed, "could not save the preferences to '" + prefsPath + "'");
+    }
+    return exitCode;
 }

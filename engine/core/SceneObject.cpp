@@ -46,7 +46,11 @@ void SceneObject::RefreshActiveInHierarchy() {
             _scene->NotifyObjectDeactivated(component);
         }
     }
-    for (size_t i = 0; i < _children.size(); ++i) _children[i]->RefreshActiveInHierarchy();
+    // A copy: a child's OnCreate may re-parent it (or a sibling) while we walk.
+    const std::vector<std::shared_ptr<SceneObject>> children = _children;
+    for (const auto& child : children) {
+        if (child->_parent == this) child->RefreshActiveInHierarchy();
+    }
 }
 
 void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
