@@ -1,0 +1,107 @@
+// One frame's tween update with 200 running tweens (frame and physics tweens, sequences with
+// callbacks), and the heap allocations of a steady frame, counted by a global operator new.
+// The "allocs/frame" counter should read 0.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "engine/core/FrameLoop.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/Log.h"
+#include "engine/tween/TweenSystem.h"
+
+namespace {
+std::atomic<long long> g_allocations{0};
+}
+
+void* operator new(std::size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* memory = std::malloc(size ? size : 1)) return memory;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* memory = std::malloc(size ? size : 1)) return memory;
+    throw std::bad_alloc();
+}
+void operator delete(void* memory) noexcept {
+    std::free(memory);
+}
+void operator delete[](void* memory) noexcept {
+    std::free(memory);
+}
+void operator delete(void* memory, std::size_t) noexcept {
+    std::free(memory);
+}
+void operator delete[](void* memory, std::size_t) noexcept {
+    std::free(memory);
+}
+
+namespace {
+
+using Engine::Ease;
+using Engine::LoopType;
+using Engine::UpdateType;
+
+constexpr float FrameTime = 1.0f / 60.0f;
+
+// 200 endless tweens: 100 moves, 40 float values, 30 physics rotations, 30 in 10 sequences.
+struct TweenScene {
+    TweenScene() : loop(scene) {
+        auto& tweens = scene.GetSystem<Engine::TweenSystem>();
+        for (int i = 0; i < 100; ++i) {
+            auto& object = scene.CreateObject("mover");
+            tweens.Move(object.GetTransform(), {static_cast<float>(i), 1, 2}, 0.5f + 0.01f * i)
+                .SetLoops(-1, LoopType::Yoyo)
+                .SetEase(Ease::InOutSine);
+        }
+        for (int i = 0; i < 40; ++i) {
+            tweens.To<float>([this, i] { return values[i]; }, [this, i](float v) { values[i] = v; }, 1, 0.3f)
+                .SetLoops(-1)
+                .SetEase(Ease::OutBounce);
+        }
+        for (int i = 0; i < 30; ++i) {
+            auto& object = scene.CreateObject("spinner");
+            tweens.Rotate(object.GetTransform(), {0, 90, 0}, 0.4f)
+                .SetUpdate(UpdateType::Physics)
+                .SetLoops(-1, LoopType::Yoyo);
+        }
+        for (int i = 0; i < 10; ++i) {
+            auto& object = scene.CreateObject("pulsing");
+            Engine::Transform& transform = object.GetTransform();
+            tweens.CreateSequence()
+                .Append(tweens.Scale(transform, 1.2f, 0.1f))
+                .Join(tweens.LocalMoveY(transform, 1, 0.1f))
+                .AppendCallback([this] { ++callbacks; })
+                .Append(tweens.Scale(transform, 1.0f, 0.2f))
+                .AppendInterval(0.05f)
+                .SetLoops(-1);
+        }
+        loop.RunFrames(30, FrameTime);  // past every tween's first start: steady from here
+    }
+
+    Engine::Scene scene;
+    Engine::FrameLoop loop;
+    float values[40] = {};
+    long long callbacks = 0;
+};
+
+void BM_TweenFrame(benchmark::State& state) {
+    Engine::Log::SetTerminalEnabled(false);
+    TweenScene tweenScene;
+    const long long before = g_allocations.load();
+    for (auto _ : state) tweenScene.loop.RunFrame(FrameTime);
+    const long long allocations = g_allocations.load() - before;
+    state.counters["allocs/frame"] =
+        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
+    state.counters["root tweens"] =
+        static_cast<double>(tweenScene.scene.GetSystem<Engine::TweenSystem>().ActiveCount());
+    benchmark::DoNotOptimize(tweenScene.callbacks);
+}
+BENCHMARK(BM_TweenFrame);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,119 @@
+#pragma once
+// TweenSystem: the scene's tweens, sequences and delayed calls (get it with
+// scene.GetSystem<TweenSystem>()). It owns them all; callers keep Tween / Sequence handles.
+//
+// Where tweens run in the frame:
+// - Physics tweens, inside every physics tick after the components' physics ticks
+//   (SystemOrder::PhysicsTweens), by the fixed step.
+// - Frame tweens and delayed calls after the components' frame ticks (SystemOrder::FrameTweens),
+//   by the scaled frame time; tweens that ignore the time scale run there too, by the unscaled
+//   frame time.
+// - A tween is first updated by the first pass of its kind that begins after it was created, by
+//   that pass's full time: one created during frame N's frame ticks has moved by frame N's delta
+//   when the late frame ticks run. One created inside a tween callback waits for the next pass.
+//   Start values are captured in that first update (after the delay).
+//
+// Lifetime: a tween linked to an object (SetLink / SetTarget(object); the transform helpers
+// link to their transform) stops without calling anything once that object is destroyed; in a
+// sequence, only that tween stops and the sequence goes on. An exception thrown by a callback is
+// logged and the tween goes on; one thrown by a getter or setter is logged and stops the tween.
+// Running tweens allocate nothing per frame.
+#include <functional>
+#include <memory>
+#include <type_traits>
+#include <vector>
+
+#include "engine/core/SceneSystem.h"
+#include "engine/tween/Tween.h"
+
+namespace Engine {
+
+class Object;
+class Transform;
+namespace detail {
+enum class Phase;
+}
+
+class TweenSystem final : public SceneSystem {
+public:
+    explicit TweenSystem(Scene& scene);
+    ~TweenSystem() override;
+
+    // The ease new tweens take unless SetEase says otherwise; OutQuad unless changed.
+    [[nodiscard]] Ease DefaultEase() const { return _defaultEase; }
+    void SetDefaultEase(Ease ease) { _defaultEase = ease; }
+
+    // A tween of any value from its current value (read when the tween starts) to `end`. Link it
+    // (SetLink) to the object the getter and setter reach, unless they outlive the tween.
+    template <TweenValue T>
+    Tween To(std::type_identity_t<std::function<T()>> getter,
+             std::type_identity_t<std::function<void(T)>> setter, T end, float duration);
+    // A fade: only the alpha of a colour.
+    Tween ToAlpha(std::function<Color()> getter, std::function<void(Color)> setter, float endAlpha,
+                  float duration);
+
+    // Transform tweens, targeted on and linked to the transform.
+    Tween Move(Transform& transform, const glm::vec3& end, float duration);
+    Tween MoveX(Transform& transform, float end, float duration);
+    Tween MoveY(Transform& transform, float end, float duration);
+    Tween MoveZ(Transform& transform, float end, float duration);
+    Tween LocalMove(Transform& transform, const glm::vec3& end, float duration);
+    Tween LocalMoveX(Transform& transform, float end, float duration);
+    Tween LocalMoveY(Transform& transform, float end, float duration);
+    Tween LocalMoveZ(Transform& transform, float end, float duration);
+    // Rotations turn the shortest way to the end rotation, given as Euler degrees or a quaternion.
+    Tween Rotate(Transform& transform, const glm::vec3& endEulerDegrees, float duration);
+    Tween RotateQuaternion(Transform& transform, const glm::quat& end, float duration);
+    Tween LocalRotate(Transform& transform, const glm::vec3& endEulerDegrees, float duration);
+    Tween LocalRotateQuaternion(Transform& transform, const glm::quat& end, float duration);
+    // Local scale.
+    Tween Scale(Transform& transform, const glm::vec3& end, float duration);
+    Tween Scale(Transform& transform, float end, float duration);
+
+    // An empty sequence, to be filled before its first update.
+    Sequence CreateSequence();
+    // Calls `call` once `delaySeconds` have passed (of real time when ignoreTimeScale); a delay of
+    // 0 calls it on its first update.
+    Tween DelayedCall(float delaySeconds, TweenCallback call, bool ignoreTimeScale = false);
+
+    // Kills every tween with that target, and every sequence holding one; returns how many.
+    int Kill(const Object& target, bool complete = false);
+    int Kill(const void* id, bool complete = false);
+    int KillAll(bool complete = false);
+    // Some tween with that target (or a sequence holding one) is playing.
+    [[nodiscard]] bool IsTweening(const Object& target) const;
+    [[nodiscard]] bool IsTweening(const void* id) const;
+    // Tweens and sequences alive (nested ones not counted).
+    [[nodiscard]] int ActiveCount() const;
+
+    // Updates the UpdateType::Manual tweens (by unscaledDeltaTime for those ignoring time scale).
+    void ManualUpdate(float deltaTime, float unscaledDeltaTime);
+
+    // The target id of an object, as SetTarget(object) and Kill(object) use it.
+    [[nodiscard]] static const void* IdOf(const Object& object);
+
+private:
+    friend class detail::TweenCore;
+    friend class Sequence;
+
+    [[nodiscard]] int PhysicsOrder() const override { return SystemOrder::PhysicsTweens; }
+    [[nodiscard]] int FrameOrder() const override { return SystemOrder::FrameTweens; }
+    void PhysicsTick() override;
+    void FrameUpdate() override;
+
+    template <class Core>
+    std::shared_ptr<Core> Create();
+    void RunPass(detail::Phase phase, double deltaTime, double unscaledDeltaTime);
+    void MarkDirty() { _dirty = true; }
+    void Compact();
+    int KillWhere(const void* id, bool anyTarget, bool complete);
+
+    std::vector<std::shared_ptr<detail::TweenCore>> _tweens;
+    // Created since the last pass began; they join at the start of the next pass.
+    std::vector<std::shared_ptr<detail::TweenCore>> _pending;
+    Ease _defaultEase = Ease::OutQuad;
+    bool _inPass = false;
+    bool _dirty = false;
+};
+
+}  // namespace Engine
