@@ -40,6 +40,7 @@ namespace SystemOrder {
 inline constexpr int PhysicsTweens = 100;
 inline constexpr int PhysicsRoutines = 200;
 inline constexpr int PhysicsWorld = 300;
+inline constexpr int FrameUI = 50;
 inline constexpr int FrameRoutines = 100;
 inline constexpr int FrameTweens = 200;
 }  // namespace SystemOrder
