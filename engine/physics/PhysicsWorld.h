@@ -1,0 +1,165 @@
+#pragma once
+// PhysicsWorld: the scene's physics, on Bullet. On every physics tick, after the components'
+// physics ticks, tweens and routines, it
+//   1. syncs transforms to Bullet (static colliders that moved, bodies moved through their
+//      transform, kinematic targets, shape changes),
+//   2. steps Bullet once by exactly the fixed step,
+//   3. writes body poses back to their transforms,
+//   4. delivers notifications, ordered by collider id (creation order): every trigger exit,
+//      then every trigger enter, then every trigger stay (also on the tick of the enter), then
+//      every collision enter.
+// A collider that is disabled or whose object is deactivated leaves its triggers at the next
+// notification pass; one that is destroyed while touching reports nothing. Enters and stays
+// are skipped for a collider switched off during the pass (its exit comes next tick, or never
+// when its enter was skipped too).
+//
+// Casts see the poses of the last step plus what changed through the physics API since (body
+// teleports, colliders enabled or resized); call SyncTransforms() first to see transforms
+// moved since. Casts ignore triggers unless asked.
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
+#include "engine/core/SceneSystem.h"
+#include "engine/math/MathUtil.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/Layers.h"
+
+class btCollisionObject;
+class btCollisionShape;
+
+namespace Engine {
+
+class Collider;
+class Rigidbody;
+class SceneObject;
+
+enum class QueryTriggers { Ignore, Collide };
+
+class PhysicsWorld : public SceneSystem {
+public:
+    explicit PhysicsWorld(Scene& scene);
+    ~PhysicsWorld() override;
+
+    [[nodiscard]] int PhysicsOrder() const override { return SystemOrder::PhysicsWorld; }
+    void PhysicsTick() override;
+
+    [[nodiscard]] glm::vec3 GetGravity() const { return _gravity; }
+    void SetGravity(const glm::vec3& gravity);
+
+    // Stop (or resume) contacts and trigger reports between two colliders.
+    void IgnoreCollision(Collider& a, Collider& b, bool ignore = true);
+    [[nodiscard]] bool GetIgnoreCollision(const Collider& a, const Collider& b) const;
+    // The layer collision matrix: colliders on layers a and b meet unless ignored. All meet at first.
+    void IgnoreLayerCollision(int a, int b, bool ignore = true);
+    [[nodiscard]] bool GetIgnoreLayerCollision(int a, int b) const;
+
+    // Closest hit of a ray from origin along direction (need not be unit length) within maxDistance
+    // against colliders on the layers of layerMask.
+    bool Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit,
+                 float maxDistance = Infinity, std::uint32_t layerMask = Layers::DefaultRaycastMask,
+                 QueryTriggers triggers = QueryTriggers::Ignore);
+    // Closest hit of a sphere of `radius` swept from origin along direction. Colliders that
+    // already overlap the sphere at the origin are not hit.
+    bool SphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction, RaycastHit& hit,
+                    float maxDistance = Infinity, std::uint32_t layerMask = Layers::DefaultRaycastMask,
+                    QueryTriggers triggers = QueryTriggers::Ignore);
+    // Every hit (at most results.size()), nearest first (ties by collider id); returns the count.
+    int RaycastAll(const glm::vec3& origin, const glm::vec3& direction, std::span<RaycastHit> results,
+                   float maxDistance = Infinity, std::uint32_t layerMask = Layers::DefaultRaycastMask,
+                   QueryTriggers triggers = QueryTriggers::Ignore);
+    int SphereCastAll(const glm::vec3& origin, float radius, const glm::vec3& direction,
+                      std::span<RaycastHit> results, float maxDistance = Infinity,
+                      std::uint32_t layerMask = Layers::DefaultRaycastMask,
+                      QueryTriggers triggers = QueryTriggers::Ignore);
+
+    // Brings Bullet up to date with moved transforms now (the step does this itself).
+    void SyncTransforms();
+
+    // Number of physics steps taken.
+    [[nodiscard]] std::int64_t GetStepCount() const { return _stepCount; }
+
+private:
+    friend class Collider;
+    friend class Rigidbody;
+    struct Bullet;
+    struct Contact {
+        std::uint64_t key;    // first id << 32 | second id
+        std::uint32_t order;  // gathering order, to pick one point per pair deterministically
+        Collider* first;      // the lower id
+        Collider* second;
+        glm::vec3 point;
+        glm::vec3 normal;  // towards first
+        bool fresh;        // not touching at the previous step
+        bool skipped;      // its enter was not delivered
+    };
+
+    // Registration, called by the components.
+    std::uint32_t NextColliderId() { return ++_lastColliderId; }
+    std::uint32_t NextBodyId() { return ++_lastBodyId; }
+    void AddCollider(Collider& collider);
+    void RemoveCollider(Collider& collider);
+    void ForgetCollider(Collider& collider);
+    void AddBody(Rigidbody& body);
+    void RemoveBody(Rigidbody& body);
+    void ColliderShapeChanged(Collider& collider);
+    void ColliderPoseChanged(Collider& collider);
+    void ColliderTriggerChanged(Collider& collider);
+    void BodyTypeChanged(Rigidbody& body);
+    void BodyTeleported(Rigidbody& body);
+
+    // Attachment of colliders to bodies and their Bullet objects.
+    [[nodiscard]] Rigidbody* FindOwningBody(const Collider& collider) const;
+    void Attach(Collider& collider, Rigidbody* body);
+    void Detach(Collider& collider);
+    void RebuildBody(Rigidbody& body);
+    void AddStandalone(Collider& collider);
+    void RemoveStandalone(Collider& collider);
+    void PlaceStandalone(Collider& collider, const glm::vec3& position, const glm::quat& rotation);
+    // Gives the collider a shape for `scale`; returns the shape it replaced, which Bullet may
+    // still point at until the caller has swapped it out.
+    std::unique_ptr<btCollisionShape> Reshape(Collider& collider, const glm::vec3& scale, bool force);
+    void CleanPairs(btCollisionObject& object);
+
+    // Step phases.
+    void SyncBodies();
+    void SyncColliders();
+    void ApplyPendingAccelerations(float step);
+    void WriteBack();
+    void GatherContacts();
+    void Deliver();
+    template <class Call>
+    void Notify(Collider& self, Call call);
+
+    // Filtering (the Bullet callbacks ask these).
+    [[nodiscard]] bool ShouldMeet(const Collider& a, const Collider& b) const;
+    [[nodiscard]] bool ObjectsMayMeet(const btCollisionObject& a, const btCollisionObject& b) const;
+    [[nodiscard]] bool ObjectsMeet(const btCollisionObject& a, const btCollisionObject& b) const;
+    // The collider a Bullet object (and, for a body's compound shape, child index) stands for.
+    [[nodiscard]] static Collider* ColliderOf(const btCollisionObject& object, int childIndex);
+    // Shared by the casts: a ray when radius < 0; fills `closest` or the nearest of `all`.
+    int Cast(const glm::vec3& origin, float radius, const glm::vec3& direction, float maxDistance,
+             std::uint32_t layerMask, QueryTriggers triggers, RaycastHit* closest, std::span<RaycastHit> all);
+
+    std::unique_ptr<Bullet> _bullet;
+    glm::vec3 _gravity{0.0f, -9.81f, 0.0f};
+    std::vector<Collider*> _colliders;  // in the world, by id
+    std::vector<Rigidbody*> _bodies;    // in the world, by id
+    std::unordered_map<const SceneObject*, Rigidbody*> _bodyByObject;
+    std::uint32_t _layerMasks[Layers::Count];
+    std::unordered_set<std::uint64_t> _ignoredPairs;
+    std::vector<Contact> _triggers, _previousTriggers, _collisions, _previousCollisions;
+    std::vector<Collider*> _scratchColliders;
+    std::uint32_t _lastColliderId = 0;
+    std::uint32_t _lastBodyId = 0;
+    std::int64_t _stepCount = 0;
+    bool _delivering = false;
+};
+
+}  // namespace Engine

@@ -1,0 +1,276 @@
+// Trigger enter / stay / exit: the sequences, switching colliders off, resizing a sphere
+// trigger at run time, ignore pairs, the layer matrix and the delivery order.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/physics/Layers.h"
+#include "tests/engine/physics/PhysicsTestUtil.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+using namespace PhysicsTesting;
+
+// Moves its object by a fixed offset on every physics tick, before the step.
+struct Mover : Engine::Component {
+    glm::vec3 perTick{0.0f};
+    void OnPhysicsTick() override { GetTransform().Translate(perTick); }
+};
+
+class TriggerTest : public ::testing::Test, public PhysicsFixture {};
+
+TEST_F(TriggerTest, AColliderPassingThroughEntersStaysEveryTickAndExits) {
+    auto& zone = Object("Zone", {0, 0, 0});
+    Sphere(zone, 1.0f, true);
+    Probe(zone);
+    // A kinematic box moved by its transform, 0.5 m per tick, from z = -3.
+    auto& box = Object("Box", {0, 0, -3});
+    Box(box, glm::vec3(0.5f));
+    Body(box, true);
+    box.AddComponent<Mover>().perTick = {0, 0, 0.5f};
+    Probe(box);
+
+    Tick(10);
+    // Overlap while |z| < 1.25: steps 4 (z = -1) to 8 (z = 1). Stay also on the enter's step.
+    EXPECT_EQ(Take(), (Lines{"4 Zone enter Box", "4 Box enter Zone",  //
+                             "4 Zone stay Box", "4 Box stay Zone",    //
+                             "5 Zone stay Box", "5 Box stay Zone",    //
+                             "6 Zone stay Box", "6 Box stay Zone",    //
+                             "7 Zone stay Box", "7 Box stay Zone",    //
+                             "8 Zone stay Box", "8 Box stay Zone",    //
+                             "9 Zone exit Box", "9 Box exit Zone"}));
+}
+
+TEST_F(TriggerTest, SwitchingAColliderOffMidContactMakesItLeaveAndOnMakesItEnter) {
+    auto& zone = Object("Zone", {0, 0, 0});
+    Sphere(zone, 2.0f, true);
+    Probe(zone);
+    auto& wall = Object("Wall", {0, 0, 1});
+    auto& collider = Box(wall);
+    Probe(wall);
+    Tick();
+    Take();
+
+    collider.SetEnabled(false);
+    Tick();
+    EXPECT_EQ(Take(), (Lines{"2 Zone exit Wall", "2 Wall exit Zone"}));
+    Tick();
+    EXPECT_EQ(Take(), Lines{});
+
+    collider.SetEnabled(true);
+    Tick();
+    EXPECT_EQ(Take(),
+              (Lines{"4 Zone enter Wall", "4 Wall enter Zone", "4 Zone stay Wall", "4 Wall stay Zone"}));
+
+    // A deactivated object's components hear nothing; the other side hears it leave.
+    wall.SetActive(false);
+    Tick();
+    EXPECT_EQ(Take(), (Lines{"5 Zone exit Wall"}));
+}
+
+// The fever sensor pattern: radius 0, then off, then the new radius, then on, one physics tick
+// apart, so that every wall leaves and the walls inside the new radius enter again.
+struct SensorRoutine : Engine::Component {
+    Engine::SphereCollider* sensor = nullptr;
+    float newRadius = 0.0f;
+    int step = 0;
+    void OnPhysicsTick() override {
+        switch (step++) {
+            case 0:
+                sensor->SetRadius(0.0f);
+                break;
+            case 1:
+                sensor->SetEnabled(false);
+                break;
+            case 2:
+                sensor->SetRadius(newRadius);
+                break;
+            case 3:
+                sensor->SetEnabled(true);
+                break;
+            default:
+                break;
+        }
+    }
+};
+
+TEST_F(TriggerTest, ASphereTriggerShrunkToZeroAndGrownAgainMakesWallsLeaveAndEnter) {
+    auto& player = Object("Sensor", {0, 0, 0});
+    auto& sensor = Sphere(player, 3.0f, true);
+    Probe(player);
+    for (auto [name, z] : {std::pair{"Near", 1.5f}, std::pair{"Mid", 2.8f}, std::pair{"Far", 5.0f}}) {
+        Box(Object(name, {0, 0, z}));
+    }
+    Tick();
+    EXPECT_EQ(Take(), (Lines{"1 Sensor enter Near", "1 Sensor enter Mid", "1 Sensor stay Near",
+                             "1 Sensor stay Mid"}));
+
+    auto& routine = player.AddComponent<SensorRoutine>();
+    routine.sensor = &sensor;
+    routine.newRadius = 6.0f;
+    Tick(4);
+    EXPECT_EQ(Take(), (Lines{"2 Sensor exit Near", "2 Sensor exit Mid",                          // radius 0
+                             "5 Sensor enter Near", "5 Sensor enter Mid", "5 Sensor enter Far",  // on at 6 m
+                             "5 Sensor stay Near", "5 Sensor stay Mid", "5 Sensor stay Far"}));
+    EXPECT_FLOAT_EQ(sensor.GetRadius(), 6.0f);
+}
+
+TEST_F(TriggerTest, ShrinkingASphereTriggerMakesOnlyTheCollidersNoLongerTouchedLeave) {
+    auto& player = Object("Sensor", {0, 0, 0});
+    auto& sensor = Sphere(player, 3.0f, true);
+    Probe(player);
+    Box(Object("Near", {0, 0, 1.5f}));
+    Box(Object("Mid", {0, 0, 2.8f}));
+    Tick();
+    Take();
+
+    sensor.SetRadius(2.0f);  // Mid's near face is at 2.3 m
+    Tick();
+    EXPECT_EQ(Take(), (Lines{"2 Sensor exit Mid", "2 Sensor stay Near"}));
+}
+
+TEST_F(TriggerTest, IgnoringAPairEndsItsContactAndConsideringItAgainRestoresIt) {
+    auto& zone = Object("Zone", {0, 0, 0});
+    auto& trigger = Sphere(zone, 2.0f, true);
+    Probe(zone);
+    auto& wall = Object("Wall", {0, 0, 1});
+    auto& collider = Box(wall);
+    auto& other = Object("Other", {0, 0, -1});
+    Box(other);
+    Tick();
+    Take();
+
+    world.IgnoreCollision(trigger, collider);
+    EXPECT_TRUE(world.GetIgnoreCollision(collider, trigger));
+    Tick(2);
+    EXPECT_EQ(Take(), (Lines{"2 Zone exit Wall", "2 Zone stay Other", "3 Zone stay Other"}));
+
+    world.IgnoreCollision(trigger, collider, false);
+    EXPECT_FALSE(world.GetIgnoreCollision(collider, trigger));
+    Tick();
+    EXPECT_EQ(Take(), (Lines{"4 Zone enter Wall", "4 Zone stay Wall", "4 Zone stay Other"}));
+}
+
+TEST_F(TriggerTest, TheLayerMatrixKeepsLayersApartUntilAllowedAgain) {
+    auto& zone = Object("Zone", {0, 0, 0});
+    zone.SetLayer(Layers::WallSensor);
+    Sphere(zone, 2.0f, true);
+    Probe(zone);
+    auto& wall = Object("Wall", {0, 0, 1});
+    wall.SetLayer(Layers::Wall);
+    Box(wall);
+
+    world.IgnoreLayerCollision(Layers::WallSensor, Layers::Wall);
+    EXPECT_TRUE(world.GetIgnoreLayerCollision(Layers::Wall, Layers::WallSensor));
+    EXPECT_FALSE(world.GetIgnoreLayerCollision(Layers::Wall, Layers::Player));
+    Tick(2);
+    EXPECT_EQ(Take(), Lines{});
+
+    world.IgnoreLayerCollision(Layers::WallSensor, Layers::Wall, false);
+    Tick();
+    EXPECT_EQ(Take(), (Lines{"3 Zone enter Wall", "3 Zone stay Wall"}));
+}
+
+TEST_F(TriggerTest, NotificationsFollowColliderCreationOrderAndExitsComeFirst) {
+    auto& zone = Object("Zone", {0, 0, 0});
+    Sphere(zone, 2.0f, true);
+    Probe(zone);
+    // Created in this order, placed in the opposite order along the axis.
+    auto& c = Object("C", {0, 0, -1});
+    Box(c);
+    auto& a = Object("A", {0, 0, 1});
+    Box(a);
+    auto& b = Object("B", {0, 0, 0});
+    auto& bBox = Box(b);
+    bBox.SetEnabled(false);
+    Tick();
+    EXPECT_EQ(Take(), (Lines{"1 Zone enter C", "1 Zone enter A", "1 Zone stay C", "1 Zone stay A"}));
+
+    c.GetTransform().SetPosition({0, 0, -10});
+    bBox.SetEnabled(true);
+    Tick();
+    EXPECT_EQ(Take(), (Lines{"2 Zone exit C", "2 Zone enter B", "2 Zone stay A", "2 Zone stay B"}));
+}
+
+// Like the kunai: disarms (its collider off) at the first contact it is told about.
+struct Disarm : Engine::Component {
+    Engine::Collider* own = nullptr;
+    std::vector<std::string>* log = nullptr;
+    void OnTriggerStay(Engine::Collider& other) override {
+        log->push_back("stay " + other.GetSceneObject().GetName());
+        own->SetEnabled(false);
+    }
+    void OnTriggerExit(Engine::Collider& other) override {
+        log->push_back("exit " + other.GetSceneObject().GetName());
+    }
+};
+
+TEST_F(TriggerTest, ATriggerSwitchedOffDuringThePassHearsNoMoreOfIt) {
+    auto& kunai = Object("Kunai", {0, 0, 0});
+    auto& disarm = kunai.AddComponent<Disarm>();
+    disarm.own = &Sphere(kunai, 1.0f, true);
+    disarm.log = &log;
+    Box(Object("First", {0, 0, 0.5f}));
+    Box(Object("Second", {0, 0, -0.5f}));
+    Tick();
+    EXPECT_EQ(Take(), Lines{"stay First"});
+    Tick();
+    EXPECT_EQ(Take(), (Lines{"exit First", "exit Second"}));
+}
+
+TEST_F(TriggerTest, ATriggerOnABodysChildTellsTheChildAndTheBodysObject) {
+    auto& character = Object("Character", {0, 0, 0});
+    Body(character, true);
+    Probe(character);
+    auto& sensor = Object("Sensor", {0, 0, 0}, &character);
+    Sphere(sensor, 1.0f, true);
+    Probe(sensor);
+    auto& wall = Object("Wall", {0, 0, 5});
+    Box(wall);
+    Tick();
+    EXPECT_EQ(Take(), Lines{});
+
+    character.GetTransform().SetPosition({0, 0, 4});
+    Tick();
+    EXPECT_EQ(Take(), (Lines{"2 Sensor enter Wall", "2 Character enter Wall", "2 Sensor stay Wall",
+                             "2 Character stay Wall"}));
+}
+
+}  // namespace
+
+namespace {
+
+using Lines = std::vector<std::string>;
+using namespace PhysicsTesting;
+
+class LifetimeTest : public ::testing::Test, public PhysicsFixture {};
+
+TEST_F(LifetimeTest, DestroyingTouchingCollidersAndBodiesLeavesNothingBehind) {
+    auto& zone = Object("Zone", {0, 0, 0});
+    Sphere(zone, 2.0f, true);
+    Probe(zone);
+    auto& crate = Object("Crate", {0, 0, 1});
+    Box(crate);
+    Body(crate, false, false);
+    auto& cart = Object("Cart", {0, 0, -1});
+    auto& cartBox = Box(cart);
+    auto& cartBody = Body(cart, true);
+    Tick();
+    Take();
+
+    // A destroyed collider has nothing left to report with; the pair just ends.
+    test.scene.Destroy(crate);
+    // Without its body the cart's collider stays where it is, static.
+    test.scene.Destroy(cartBody);
+    Tick(3);  // both go at the end of the first of these frames
+    EXPECT_EQ(Take(),
+              (Lines{"2 Zone stay Crate", "2 Zone stay Cart", "3 Zone stay Cart", "4 Zone stay Cart"}));
+    EXPECT_EQ(cartBox.GetAttachedRigidbody(), nullptr);
+    Engine::RaycastHit hit;
+    ASSERT_TRUE(world.Raycast({0, 0, -5}, {0, 0, 1}, hit, 10.0f));
+    EXPECT_EQ(hit.collider, &cartBox);
+}
+
+}  // namespace
