@@ -1,0 +1,68 @@
+#pragma once
+// A breakable wall on the track. Crash() shatters its breakable pieces, tells the sensors and the
+// thrower through WallCrashedEvent and, 2 to 4 s later, raises a fresh copy out of the ground in
+// its place (unhittable for its 0.35 s rise) and destroys this one. A crashed wall is never
+// restored: highlight and collider requests on it do nothing.
+#include <memory>
+#include <vector>
+
+#include "engine/core/Scene.h"
+#include "framework/tools/FloatRange.h"
+#include "game/Common.h"
+
+namespace Engine {
+class BreakableBody;
+class Collider;
+class Material;
+class Renderer;
+}  // namespace Engine
+
+class Wall : public Component {
+public:
+    // Raised once, at the crash, with the wall that crashed.
+    Event<Wall&> WallCrashedEvent;
+
+    // Editor fields, set by the scene wiring
+    // The intact wall that replaces this one after it crashed.
+    Engine::Template _wallPrefab;
+    // Solid colliders, off while a character is pulled through and while a new wall rises.
+    std::vector<Ref<Engine::Collider>> _colliders;
+    // The breakable pieces.
+    std::vector<Ref<Engine::BreakableBody>> _rfRigidbodies;
+    // Renderers and their materials when highlighted and when not (index-aligned).
+    std::vector<Ref<Engine::Renderer>> _highlightedRenderers;
+    std::vector<std::shared_ptr<Engine::Material>> _highlightMaterials;
+    std::vector<std::shared_ptr<Engine::Material>> _normalMaterials;
+    // Outline materials outside and during the player's fever.
+    std::shared_ptr<Engine::Material> _blackOutline;
+    std::shared_ptr<Engine::Material> _blackOutlineFever;
+    // The outline shown while highlighted.
+    Ref<SceneObject> _highlightObject;
+    // Seconds from the crash to the respawn (real time).
+    FloatRange _delayRange{2.0f, 4.0f};
+    // Optional marker, hidden once the wall crashed.
+    Ref<SceneObject> _arrow;
+
+    // Seconds after a respawn before the new wall's colliders come on.
+    static constexpr float RiseDuration = 0.35f;
+    // How far below its place a new wall starts its rise.
+    static constexpr float RiseDepth = 2.0f;
+
+    // Set once, at the crash.
+    [[nodiscard]] bool HasBeenCrashed() const { return _hasBeenCrashed; }
+
+    // Breaks the wall and schedules its respawn; a second call does nothing.
+    void Crash();
+    // Shows or hides the highlight (materials and outline); nothing on a crashed wall.
+    void Highlight(bool shouldHightlight);
+    // Switches the solid colliders; nothing on a crashed wall.
+    void SetCollidersEnabled(bool enabled);
+    // Replaces this crashed wall by a rising copy of _wallPrefab and destroys this one.
+    void DelayedRespawn();
+
+private:
+    // The wall's object exists and is not waiting for destruction.
+    [[nodiscard]] bool IsAlive() const;
+
+    bool _hasBeenCrashed = false;
+};

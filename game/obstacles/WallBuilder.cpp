@@ -1,0 +1,150 @@
+#include "game/obstacles/WallBuilder.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/fx/BreakableBody.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Layers.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "game/obstacles/Wall.h"
+#include "game/obstacles/WallMover.h"
+#include "game/obstacles/WallsPlacer.h"
+
+namespace {
+
+// The outline hull is this much larger than the wall.
+constexpr float OutlineGrowth = 0.06f;
+constexpr float OutlineWidth = 0.04f;
+constexpr Engine::Color OutlineColor{0.05f, 0.05f, 0.05f};
+constexpr Engine::Color OutlineFeverColor{1.0f, 0.45f, 0.1f};
+// How far the highlight moves the wall's colour towards white.
+constexpr float HighlightTint = 0.45f;
+// Kilograms per cubic metre of wall (light: the pieces should fly).
+constexpr float WallDensity = 25.0f;
+constexpr float FragmentEdge = 1.0f;
+constexpr int MaxAutoFragments = 6;
+constexpr float ArrowHeight = 1.0f;
+constexpr float ArrowSize = 0.5f;
+
+// Forward: Build makes the template of its own respawned copy.
+SceneObject& Build(Scene& scene, SceneObject* parent, const std::shared_ptr<const WallSpec>& spec);
+
+std::shared_ptr<Engine::Material> Or(const std::shared_ptr<Engine::Material>& given,
+                                     const std::shared_ptr<Engine::Material>& made) {
+    return given ? given : made;
+}
+
+int AutoFragments(int given, float length) {
+    if (given > 0) return given;
+    return std::clamp(static_cast<int>(std::lround(length / FragmentEdge)), 1, MaxAutoFragments);
+}
+
+SceneObject& Build(Scene& scene, SceneObject* parent, const std::shared_ptr<const WallSpec>& spec) {
+    Engine::ConstructionScope batch(scene);
+    const glm::vec3 size = spec->size;
+    const glm::vec3 middle{0.0f, size.y * 0.5f, 0.0f};
+
+    SceneObject& root = scene.CreateObject("Wall", parent);
+    root.SetLayer(Layers::Wall);
+    root.GetTransform().SetLocalPosition(spec->position);
+    auto& wall = root.AddComponent<Wall>();
+    if (spec->mover) root.AddComponent<WallMover>();
+
+    SceneObject& body = scene.CreateObject("Body", &root);
+    body.SetLayer(Layers::Wall);
+    body.SetTag(std::string(Tags::Wall));
+    body.GetTransform().SetLocalPosition(middle);
+    body.GetTransform().SetLocalScale(size);
+    auto& collider = body.AddComponent<Engine::BoxCollider>();
+    auto& renderer = body.AddComponent<Engine::MeshRenderer>();
+    renderer.SetMesh(Engine::MeshKind::Cube);
+    renderer.SetSharedMaterial(spec->materials.normal);
+    auto& breakable = body.AddComponent<Engine::BreakableBody>();
+    breakable.SetFragmentGrid({AutoFragments(spec->fragments.x, size.x),
+                               AutoFragments(spec->fragments.y, size.y),
+                               AutoFragments(spec->fragments.z, size.z)});
+    breakable.SetMass(std::max(1.0f, size.x * size.y * size.z * WallDensity));
+    breakable.SetFragmentColor(spec->color);
+    // The pieces outlive the wall (it is replaced before they are gone) but not the level.
+    breakable.SetFragmentParent(parent);
+
+    SceneObject& outline = scene.CreateObject("Outline", &root);
+    outline.GetTransform().SetLocalPosition(middle);
+    outline.GetTransform().SetLocalScale(size + glm::vec3(OutlineGrowth * 2.0f));
+    auto& outlineRenderer = outline.AddComponent<Engine::MeshRenderer>();
+    outlineRenderer.SetMesh(Engine::MeshKind::Cube);
+    outlineRenderer.SetSharedMaterial(spec->materials.outline);
+    outlineRenderer.SetCastShadows(false);
+    outline.SetActive(false);
+
+    wall._wallPrefab = [spec](Scene& s, SceneObject* p) -> SceneObject& { return Build(s, p, spec); };
+    wall._colliders = {Ref<Engine::Collider>(collider)};
+    wall._rfRigidbodies = {Ref<Engine::BreakableBody>(breakable)};
+    wall._highlightedRenderers = {Ref<Engine::Renderer>(renderer)};
+    wall._normalMaterials = {spec->materials.normal};
+    wall._highlightMaterials = {spec->materials.highlight};
+    wall._blackOutline = spec->materials.outline;
+    wall._blackOutlineFever = spec->materials.outlineFever;
+    wall._highlightObject = outline;
+    wall._delayRange = spec->delayRange;
+
+    if (spec->arrow) {
+        SceneObject& arrow = scene.CreateObject("Arrow", &root);
+        arrow.GetTransform().SetLocalPosition({0.0f, size.y + ArrowHeight, 0.0f});
+        arrow.GetTransform().SetLocalScale(glm::vec3(ArrowSize));
+        auto& arrowRenderer = arrow.AddComponent<Engine::MeshRenderer>();
+        arrowRenderer.SetMesh(Engine::MeshKind::Sphere);
+        arrowRenderer.SetSharedMaterial(spec->materials.highlight);
+        wall._arrow = arrow;
+    }
+    return root;
+}
+
+std::shared_ptr<const WallSpec> Complete(WallSpec spec) {
+    WallMaterials& given = spec.materials;
+    if (given.normal && given.highlight && given.outline && given.outlineFever) {
+        return std::make_shared<const WallSpec>(std::move(spec));
+    }
+    const WallMaterials made = MakeWallMaterials(spec.color);
+    given.normal = Or(given.normal, made.normal);
+    given.highlight = Or(given.highlight, made.highlight);
+    given.outline = Or(given.outline, made.outline);
+    given.outlineFever = Or(given.outlineFever, made.outlineFever);
+    return std::make_shared<const WallSpec>(std::move(spec));
+}
+
+}  // namespace
+
+WallMaterials MakeWallMaterials(Engine::Color color) {
+    WallMaterials materials;
+    materials.normal = Engine::Material::Create("Wall", Engine::ShaderKind::Lit, color);
+    materials.highlight =
+        Engine::Material::Create("Wall Highlight", Engine::ShaderKind::Lit,
+                                 Engine::Color::Lerp(color, Engine::Color::White(), HighlightTint));
+    materials.outline = Engine::Material::Create("Wall Outline", Engine::ShaderKind::Outline, OutlineColor);
+    materials.outline->SetFloat("_OutlineWidth", OutlineWidth);
+    materials.outlineFever =
+        Engine::Material::Create("Wall Outline Fever", Engine::ShaderKind::Outline, OutlineFeverColor);
+    materials.outlineFever->SetFloat("_OutlineWidth", OutlineWidth);
+    return materials;
+}
+
+SceneObject& BuildWall(Scene& scene, SceneObject* parent, const WallSpec& spec) {
+    return Build(scene, parent, Complete(spec));
+}
+
+Engine::Template MakeWallTemplate(WallSpec spec) {
+    auto complete = Complete(std::move(spec));
+    return [complete](Scene& scene, SceneObject* parent) -> SceneObject& {
+        return Build(scene, parent, complete);
+    };
+}
+
+WallsPlacer& AddWallsPlacer(SceneObject& object, const std::vector<Wall*>& walls, FloatRange range) {
+    auto& placer = object.AddComponent<WallsPlacer>();
+    placer._walls.assign(walls.begin(), walls.end());
+    placer._range = range;
+    return placer;
+}
