@@ -1,0 +1,253 @@
+#include <gtest/gtest.h>
+
+#include <glm/geometric.hpp>
+
+#include "engine/math/Rotation.h"
+#include "engine/render/Camera.h"
+#include "game/levels/LevelCompleteDetector.h"
+#include "game/levels/LevelDataProvider.h"
+#include "game/levels/LevelEnvironment.h"
+#include "game/levels/LevelLoader.h"
+#include "game/levels/LevelManager.h"
+#include "game/presentation/PresentationTemplates.h"
+#include "game/presentation/SimpleCameraFollower.h"
+#include "tests/support/TestScene.h"
+
+namespace {
+
+constexpr glm::vec3 CameraStart{0, 11, -10};
+constexpr glm::vec3 StartOffset{0, 8, -9};
+constexpr glm::vec3 EndOffset{0, 4, 7};
+
+// A scene with the level manager's object, the player and the race camera.
+struct CameraRig {
+    CameraRig() {
+        SceneObject& managerObject = scene.CreateObject("LevelManager");
+        managerObject.AddComponent<LevelLoader>();
+        managerObject.AddComponent<LevelDataProvider>();
+        managerObject.AddComponent<LevelCompleteDetector>();
+        levelManager = &managerObject.AddComponent<LevelManager>();
+        player = &scene.CreateObject("Player").GetTransform();
+        level = &scene.CreateObject("Level").AddComponent<LevelEnvironment>();
+
+        scene.Instantiate([this](Scene& s, SceneObject* parent) -> SceneObject& {
+            SceneObject& camera = s.CreateObject("Main Camera", parent);
+            camera.GetTransform().SetPositionAndRotation(CameraStart, initialRotation);
+            SceneObject& start = s.CreateObject("StartOffset", &camera);
+            start.GetTransform().SetLocalPosition(StartOffset);
+            SceneObject& end = s.CreateObject("EndOffset", &camera);
+            end.GetTransform().SetLocalPosition(EndOffset);
+            SceneObject& warpObject = s.CreateObject("Warp", &camera);
+            warp = &warpObject.AddComponent<ParticleEffectState>();
+            warpObject.SetActive(false);
+
+            follower = &camera.AddComponent<SimpleCameraFollower>();
+            follower->_target = player;
+            follower->_startOffset = &start.GetTransform();
+            follower->_endOffset = &end.GetTransform();
+            follower->_warpParticle = warp;
+            return camera;
+        });
+    }
+
+    Transform& Camera() const { return follower->GetTransform(); }
+    void LoadLevel() { levelManager->LevelLoadedEvent.Raise(*level); }
+
+    TestSupport::TestScene stage;
+    Scene& scene = stage.scene;
+    const glm::quat initialRotation = Engine::Euler(40, 0, 0);
+    LevelManager* levelManager = nullptr;
+    LevelEnvironment* level = nullptr;
+    Transform* player = nullptr;
+    SimpleCameraFollower* follower = nullptr;
+    ParticleEffectState* warp = nullptr;
+};
+
+class CameraFollowerTest : public ::testing::Test, protected CameraRig {};
+
+TEST_F(CameraFollowerTest, SidewaysMovesInsideTheDeadZoneLeaveTheGoal) {
+    struct Case {
+        float playerX;
+        float goalX;
+    };
+    // Centred start, dead zone 2 either side: the goal trails only what lies beyond the band.
+    const Case cases[] = {{1.5f, 0}, {-1.5f, 0}, {2.0f, 0}, {3.0f, 1}, {-3.0f, -1}, {10.0f, 8}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.playerX);
+        CameraRig fixture;
+        fixture.LoadLevel();
+        fixture.stage.RunFrame();
+        ASSERT_FLOAT_EQ(fixture.follower->MoveToPosition().x, 0);
+
+        fixture.player->SetPosition({c.playerX, 1, 20});
+        fixture.stage.RunFrame();
+        const glm::vec3 goal = fixture.follower->MoveToPosition();
+        EXPECT_FLOAT_EQ(goal.x, c.goalX);
+        // Height and depth follow without a dead zone.
+        EXPECT_FLOAT_EQ(goal.y, 1 + StartOffset.y);
+        EXPECT_FLOAT_EQ(goal.z, 20 + StartOffset.z);
+    }
+}
+
+TEST_F(CameraFollowerTest, TheBandMovesWithTheGoal) {
+    LoadLevel();
+    player->SetPosition({3, 0, 0});
+    stage.RunFrame();
+    ASSERT_FLOAT_EQ(follower->MoveToPosition().x, 1);
+    // Back towards the centre but still within 2 of the new goal: nothing moves.
+    player->SetPosition({-0.5f, 0, 0});
+    stage.RunFrame();
+    EXPECT_FLOAT_EQ(follower->MoveToPosition().x, 1);
+    player->SetPosition({-2, 0, 0});
+    stage.RunFrame();
+    EXPECT_FLOAT_EQ(follower->MoveToPosition().x, 0);
+}
+
+TEST_F(CameraFollowerTest, AnUnfollowedAxisReadsAsZero) {
+    follower->_followY = false;
+    LoadLevel();
+    player->SetPosition({0, 5, 3});
+    stage.RunFrame();
+    EXPECT_FLOAT_EQ(follower->MoveToPosition().y, StartOffset.y);
+    EXPECT_FLOAT_EQ(follower->MoveToPosition().z, 3 + StartOffset.z);
+}
+
+TEST_F(CameraFollowerTest, GlidesToTheGoalWithinTheSpeedLimit) {
+    LoadLevel();
+    const glm::vec3 goal = follower->MoveToPosition();
+    ASSERT_GT(glm::length(goal - Camera().GetPosition()), 1.0f);
+    stage.RunSeconds(3);
+    EXPECT_LT(glm::length(goal - Camera().GetPosition()), 0.01f);
+
+    follower->_maxSpeed = 2;
+    const glm::vec3 before = Camera().GetPosition();
+    player->SetPosition({0, 0, 100});
+    stage.RunSeconds(1);
+    EXPECT_LE(glm::length(Camera().GetPosition() - before), 2.0f + 0.05f);
+    EXPECT_GT(glm::length(Camera().GetPosition() - before), 1.0f);
+}
+
+TEST_F(CameraFollowerTest, ARaceEndSwitchesToTheEndFramingAndLooksAtTheCharacter) {
+    struct Case {
+        const char* name;
+        void (*end)(LevelManager&);
+    };
+    const Case cases[] = {
+        {"level failed", [](LevelManager& m) { m.LevelFailedEvent.Raise(); }},
+        {"level up", [](LevelManager& m) { m.LevelUpEvent.Raise(1); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CameraRig fixture;
+        fixture.follower->_smoothTimeEnd = 0.25f;
+        fixture.LoadLevel();
+        fixture.player->SetPosition({0, 0, 30});
+        fixture.stage.RunSeconds(1);
+        ASSERT_FALSE(fixture.follower->InEndZone());
+        const glm::quat raceRotation = fixture.Camera().GetRotation();
+        EXPECT_LT(Engine::Angle(raceRotation, fixture.initialRotation), 0.001f) << "no turning during a race";
+
+        c.end(*fixture.levelManager);
+        EXPECT_TRUE(fixture.follower->InEndZone());
+        EXPECT_FLOAT_EQ(fixture.follower->SmoothTime(), 0.25f);
+        EXPECT_EQ(fixture.follower->_offset, EndOffset);
+
+        fixture.stage.RunSeconds(3);
+        const glm::vec3 toPlayer =
+            glm::normalize(fixture.player->GetPosition() - fixture.Camera().GetPosition());
+        const glm::vec3 aim = glm::normalize(toPlayer + glm::vec3(0, 0.2f, 0));
+        EXPECT_GT(glm::dot(fixture.Camera().Forward(), aim), 0.9999f);
+        EXPECT_NEAR(fixture.Camera().GetPosition().z, 30 + EndOffset.z, 0.01f);
+    }
+}
+
+TEST_F(CameraFollowerTest, ALevelLoadSnapsBackToTheInitialPoseAndStopsTurning) {
+    LoadLevel();
+    player->SetPosition({4, 0, 40});
+    stage.RunSeconds(1);
+    levelManager->LevelFailedEvent.Raise();
+    stage.RunSeconds(1);
+    ASSERT_GT(Engine::Angle(Camera().GetRotation(), initialRotation), 1.0f);
+
+    player->SetPosition({0, 0, 0});
+    LoadLevel();
+    EXPECT_EQ(Camera().GetPosition(), CameraStart);
+    EXPECT_LT(Engine::Angle(Camera().GetRotation(), initialRotation), 0.001f);
+    EXPECT_FALSE(follower->InEndZone());
+    EXPECT_EQ(follower->_offset, StartOffset);
+    // The goal already comes from the new framing.
+    EXPECT_FLOAT_EQ(follower->MoveToPosition().y, StartOffset.y);
+    EXPECT_FLOAT_EQ(follower->MoveToPosition().z, StartOffset.z);
+
+    stage.RunSeconds(0.5f);
+    EXPECT_LT(Engine::Angle(Camera().GetRotation(), initialRotation), 0.001f);
+}
+
+TEST_F(CameraFollowerTest, FeverRunsTheWarpEffect) {
+    Event<> feverStart, feverEnd;
+    follower->SubscribeFever(feverStart, feverEnd);
+    ASSERT_FALSE(warp->GetSceneObject().IsActiveSelf());
+
+    feverStart.Raise();
+    EXPECT_TRUE(warp->GetSceneObject().IsActiveSelf());
+    EXPECT_TRUE(warp->IsPlaying());
+
+    feverEnd.Raise();
+    EXPECT_FALSE(warp->IsPlaying());
+    EXPECT_FALSE(warp->GetSceneObject().IsActiveSelf());
+}
+
+TEST_F(CameraFollowerTest, PlayConfettiPlaysAllThreeEffectsWithTheirChildren) {
+    SceneObject& confettiObject = scene.CreateObject("Confetti");
+    WinAnimPlayer& confetti = confettiObject.AddComponent<WinAnimPlayer>();
+    ParticleEffectState* effects[3];
+    for (int i = 0; i < 3; ++i) {
+        effects[i] = &scene.CreateObject("Confetti" + std::to_string(i), &confettiObject)
+                          .AddComponent<ParticleEffectState>();
+        confetti._threeSources[i] = effects[i];
+    }
+    ParticleEffectState& sparkles =
+        scene.CreateObject("Sparkles", &effects[1]->GetSceneObject()).AddComponent<ParticleEffectState>();
+    follower->_confettiParticle = &confetti;
+
+    follower->PlayConfetti();
+    for (ParticleEffectState* effect : effects) EXPECT_TRUE(effect->IsPlaying());
+    EXPECT_TRUE(sparkles.IsPlaying());
+
+    confetti.Stop();
+    for (ParticleEffectState* effect : effects) EXPECT_FALSE(effect->IsPlaying());
+    EXPECT_FALSE(sparkles.IsPlaying());
+}
+
+TEST(CameraTemplate, BuildsTheMainCameraFollowingItsTarget) {
+    TestSupport::TestScene stage;
+    Scene& scene = stage.scene;
+    SceneObject& managerObject = scene.CreateObject("LevelManager");
+    managerObject.AddComponent<LevelLoader>();
+    managerObject.AddComponent<LevelDataProvider>();
+    managerObject.AddComponent<LevelCompleteDetector>();
+    LevelManager& levelManager = managerObject.AddComponent<LevelManager>();
+    LevelEnvironment& level = scene.CreateObject("Level").AddComponent<LevelEnvironment>();
+    Transform& player = scene.CreateObject("Player").GetTransform();
+    player.SetPosition({1, 0, 5});
+
+    const CameraSettings settings{.target = &player, .startOffset = {0, 7, -6}, .endOffset = {0, 3, 5}};
+    const CameraRefs refs = BuildMainCamera(scene, nullptr, settings);
+    EXPECT_EQ(Engine::Camera::Main(scene), refs.camera.Get());
+    EXPECT_EQ(SimpleCameraFollower::Instance(scene), refs.follower.Get());
+    ASSERT_NE(refs.follower->EnergyCollectTransform(), nullptr);
+
+    levelManager.LevelLoadedEvent.Raise(level);
+    EXPECT_EQ(refs.root->GetTransform().GetPosition(), settings.position);
+    EXPECT_EQ(refs.follower->MoveToPosition(), glm::vec3(0, 7, -1)) << "x inside the dead zone";
+    stage.RunSeconds(3);
+    EXPECT_LT(glm::length(refs.root->GetTransform().GetPosition() - glm::vec3(0, 7, -1)), 0.01f);
+
+    refs.follower->PlayConfetti();
+    for (const auto& burst : refs.confetti->_threeSources) {
+        ASSERT_TRUE(burst);
+        EXPECT_TRUE(burst->IsPlaying());
+    }
+}
+
+}  // namespace
