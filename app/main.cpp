@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <string>
 
 #include <CLI/CLI.hpp>
@@ -64,15 +65,20 @@ int main(int argc, char** argv) {
     std::string inputPath;
     std::string levelsDir = std::string(KUNAI_ASSETS_DIR) + "/levels";
     app.add_flag("--headless", headless, "Run without a window at a fixed 1/60 s frame");
-    app.add_option("--frames", frames, "Stop after N frames")->check(CLI::PositiveNumber);
+    app.add_option("--frames", frames, "Stop after N frames")->check(CLI::Range(1, std::numeric_limits<int>::max()));
     app.add_option("--races", races, "Stop after N finished races, printing one line per race")
-        ->check(CLI::PositiveNumber);
+        ->check(CLI::Range(1, 100000));
     app.add_option("--seed", seed, "Seed of the game's random source (same seed and input, same race)");
     app.add_option("--data-dir", dataDir, "Directory of the preferences file (default: the XDG data directory)");
     app.add_option("--input", inputPath, "Presses of the finger by frame (format below)")->check(CLI::ExistingFile);
     app.add_option("--levels", levelsDir, "Directory of the level files and catalogue.json")
         ->check(CLI::ExistingDirectory);
-    CLI11_PARSE(app, argc, argv);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        // --help is a "parse error" that exits 0; every real one is a bad argument.
+        return app.exit(error) == 0 ? ExitOk : ExitBadArguments;
+    }
 
     if (!headless) {
         if (!HasDisplay()) {
@@ -124,8 +130,9 @@ int main(int argc, char** argv) {
     {
         GameSession session(std::move(options));
         if (finger) session.Finger() = std::move(*finger);
-        session.RaceFinishedEvent.Subscribe([](const RaceResult& race) {
-            std::printf("race: level %d, place %d, %.2f s\n", race.levelNumber, race.place, race.seconds);
+        session.RaceFinishedEvent.Subscribe([&session](const RaceResult& race) {
+            std::printf("race %zu: level %d, place %d, %.2f s\n", session.Races().size(), race.levelNumber,
+                        race.place, race.seconds);
             std::fflush(stdout);
         });
 
