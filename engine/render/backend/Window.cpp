@@ -1,0 +1,277 @@
+#include "engine/render/backend/Window.h"
+
+#include <epoxy/gl.h>
+
+#include <SDL2/SDL.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+
+#include "engine/core/Scene.h"
+#include "engine/platform/Log.h"
+#include "engine/render/backend/InputMapping.h"
+
+namespace Engine {
+
+namespace {
+
+bool EnvironmentSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+std::unique_ptr<Window> Failure(std::string message, std::string* error) {
+    Log::Error("Window: " + message);
+    if (error) *error = std::move(message);
+    return nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* error) {
+    const bool display = EnvironmentSet("DISPLAY") || EnvironmentSet("WAYLAND_DISPLAY");
+    if (!display && !EnvironmentSet("SDL_VIDEODRIVER")) {
+        if (!options.offscreenWithoutDisplay) {
+            return Failure(
+                "no display found (DISPLAY and WAYLAND_DISPLAY are unset). Run in a desktop session, under "
+                "xvfb-run, or headless.",
+                error);
+        }
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    }
+    // One pointer: touches do not also arrive as mouse clicks, nor the mouse as touches.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        return Failure(std::string("no video device: ") + SDL_GetError(), error);
+
+    std::unique_ptr<Window> window(new Window());
+    window->_driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+
+    Uint32 flags = SDL_WINDOW_OPENGL;
+    if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    if (options.highDpi) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+    flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    window->_window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                       options.width, options.height, flags);
+    if (!window->_window) {
+        std::string reason = std::string("cannot open a window (") + window->_driver + "): " + SDL_GetError();
+        window.reset();
+        return Failure(std::move(reason), error);
+    }
+    window->_context = SDL_GL_CreateContext(window->_window);
+    if (!window->_context) {
+        std::string reason =
+            std::string("no OpenGL 3.3 core context (") + window->_driver + "): " + SDL_GetError();
+        window.reset();
+        return Failure(std::move(reason), error);
+    }
+    SDL_GL_MakeCurrent(window->_window, window->_context);
+    if (epoxy_gl_version() < 33) {
+        const int version = epoxy_gl_version();
+        window.reset();
+        return Failure("OpenGL 3.3 is needed; the driver offers " + std::to_string(version / 10) + "." +
+                           std::to_string(version % 10),
+                       error);
+    }
+    // Fails under GLX on Xvfb; harmless there, Xvfb never waits.
+    if (SDL_GL_SetSwapInterval(options.vsync ? 1 : 0) != 0)
+        Log::Info(std::string("Window: swap interval not set: ") + SDL_GetError());
+    const glm::ivec2 drawable = window->GetDrawableSize();
+    glViewport(0, 0, drawable.x, drawable.y);
+    return window;
+}
+
+Window::~Window() {
+    if (_context) SDL_GL_DeleteContext(_context);
+    if (_window) SDL_DestroyWindow(_window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+glm::ivec2 Window::GetDrawableSize() const {
+    int width = 0, height = 0;
+    SDL_GL_GetDrawableSize(_window, &width, &height);
+    return {width, height};
+}
+
+glm::ivec2 Window::GetSize() const {
+    int width = 0, height = 0;
+    SDL_GetWindowSize(_window, &width, &height);
+    return {width, height};
+}
+
+void Window::UpdateScreen(Scene& scene) const {
+    const glm::ivec2 drawable = GetDrawableSize();
+    Screen& screen = scene.GetScreen();
+    if (drawable.x <= 0 || drawable.y <= 0) return;  // minimised: keep the last size
+    screen.width = drawable.x;
+    screen.height = drawable.y;
+    float dpi = 0;
+    const int display = SDL_GetWindowDisplayIndex(_window);
+    if (display >= 0 && SDL_GetDisplayDPI(display, &dpi, nullptr, nullptr) == 0 && dpi > 0) {
+        screen.dpi = dpi;
+    } else {
+        const glm::ivec2 points = GetSize();
+        screen.dpi =
+            160.0f * (points.x > 0 ? static_cast<float>(drawable.x) / static_cast<float>(points.x) : 1.0f);
+    }
+}
+
+void Window::PumpEvents(Scene& scene) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) Handle(event, scene);
+    UpdateScreen(scene);
+}
+
+void Window::SetPaused(Scene& scene, bool paused) {
+    if (paused == _paused) return;
+    _paused = paused;
+    scene.NotifyApplicationPause(paused);
+}
+
+void Window::Handle(const SDL_Event& event, Scene& scene) {
+    Input& input = scene.GetInput();
+    const auto mousePoint = [this](int x, int y) {
+        return WindowPointToScreen({static_cast<float>(x), static_cast<float>(y)}, GetSize(),
+                                   GetDrawableSize());
+    };
+    switch (event.type) {
+        case SDL_QUIT:
+            _quitRequested = true;
+            break;
+        case SDL_KEYDOWN:
+            if (event.key.repeat) break;
+            if (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK) {
+                _quitRequested = true;
+            } else if (_keyHandler) {
+                _keyHandler(SDL_GetKeyName(event.key.keysym.sym));
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
+            if (event.type == SDL_MOUSEBUTTONDOWN) {
+                input.FeedPress(mousePoint(event.button.x, event.button.y));
+            } else {
+                input.FeedRelease(mousePoint(event.button.x, event.button.y));
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (event.motion.which != SDL_TOUCH_MOUSEID)
+                input.FeedMove(mousePoint(event.motion.x, event.motion.y));
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            // The first finger down is the pointer until it lifts; others are ignored.
+            const glm::vec2 point = TouchPointToScreen({event.tfinger.x, event.tfinger.y}, GetDrawableSize());
+            if (event.type == SDL_FINGERDOWN && _finger < 0) {
+                _finger = event.tfinger.fingerId;
+                input.FeedPress(point);
+            } else if (event.tfinger.fingerId == _finger) {
+                if (event.type == SDL_FINGERMOTION) {
+                    input.FeedMove(point);
+                } else if (event.type == SDL_FINGERUP) {
+                    input.FeedRelease(point);
+                    _finger = -1;
+                }
+            }
+            break;
+        }
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    scene.NotifyApplicationFocus(true);
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    scene.NotifyApplicationFocus(false);
+                    break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    _minimized = true;
+                    SetPaused(scene, true);
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                    _minimized = false;
+                    SetPaused(scene, false);
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            _minimized = true;
+            SetPaused(scene, true);
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            _minimized = false;
+            SetPaused(scene, false);
+            break;
+        case SDL_APP_TERMINATING:
+            _quitRequested = true;
+            break;
+        default:
+            break;
+    }
+}
+
+void Window::Present() {
+    SDL_GL_SwapWindow(_window);
+}
+
+void Window::WaitForGpu() const {
+    glFinish();
+}
+
+bool Window::ReadPixels(std::vector<std::uint8_t>& rgb, int& width, int& height) const {
+    const glm::ivec2 size = GetDrawableSize();
+    width = size.x;
+    height = size.y;
+    if (width <= 0 || height <= 0) return false;
+    const auto rowBytes = static_cast<std::size_t>(width) * 3;
+    rgb.resize(rowBytes * static_cast<std::size_t>(height));
+    // Read what the frame was drawn into (the back buffer when double-buffered).
+    GLint drawBuffer = GL_BACK;
+    glGetIntegerv(GL_DRAW_BUFFER, &drawBuffer);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(static_cast<GLenum>(drawBuffer));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    if (glGetError() != GL_NO_ERROR) return false;
+    // GL's rows start at the bottom.
+    std::vector<std::uint8_t> row(rowBytes);
+    for (int y = 0; y < height / 2; ++y) {
+        std::uint8_t* top = rgb.data() + rowBytes * static_cast<std::size_t>(y);
+        std::uint8_t* bottom = rgb.data() + rowBytes * static_cast<std::size_t>(height - 1 - y);
+        std::memcpy(row.data(), top, rowBytes);
+        std::memcpy(top, bottom, rowBytes);
+        std::memcpy(bottom, row.data(), rowBytes);
+    }
+    return true;
+}
+
+bool Window::SaveScreenshot(const std::string& path) const {
+    std::vector<std::uint8_t> rgb;
+    int width = 0, height = 0;
+    if (!ReadPixels(rgb, width, height)) {
+        Log::Error("Screenshot '" + path + "': the frame could not be read back");
+        return false;
+    }
+    if (!stbi_write_png(path.c_str(), width, height, 3, rgb.data(), width * 3)) {
+        Log::Error("Screenshot '" + path + "': cannot write the file (" + std::strerror(errno) + ")");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace Engine
