@@ -28,7 +28,9 @@ constexpr int ExitRunFailed = 4;
 constexpr int FramesPerRaceLimit = 60 * 60 * 5;
 
 volatile std::sig_atomic_t g_stopRequested = 0;
-void RequestStop(int) { g_stopRequested = 1; }
+void RequestStop(int) {
+    g_stopRequested = 1;
+}
 
 const char* const InputFormatHelp = R"(
 Input file (--input): one step a line, "FRAME ACTION [X Y]"; '#' starts a comment.
@@ -65,12 +67,15 @@ int main(int argc, char** argv) {
     std::string inputPath;
     std::string levelsDir = std::string(KUNAI_ASSETS_DIR) + "/levels";
     app.add_flag("--headless", headless, "Run without a window at a fixed 1/60 s frame");
-    app.add_option("--frames", frames, "Stop after N frames")->check(CLI::Range(1, std::numeric_limits<int>::max()));
+    app.add_option("--frames", frames, "Stop after N frames")
+        ->check(CLI::Range(1, std::numeric_limits<int>::max()));
     app.add_option("--races", races, "Stop after N finished races, printing one line per race")
         ->check(CLI::Range(1, 100000));
     app.add_option("--seed", seed, "Seed of the game's random source (same seed and input, same race)");
-    app.add_option("--data-dir", dataDir, "Directory of the preferences file (default: the XDG data directory)");
-    app.add_option("--input", inputPath, "Presses of the finger by frame (format below)")->check(CLI::ExistingFile);
+    app.add_option("--data-dir", dataDir,
+                   "Directory of the preferences file (default: the XDG data directory)");
+    app.add_option("--input", inputPath, "Presses of the finger by frame (format below)")
+        ->check(CLI::ExistingFile);
     app.add_option("--levels", levelsDir, "Directory of the level files and catalogue.json")
         ->check(CLI::ExistingDirectory);
     try {
@@ -86,9 +91,10 @@ int main(int argc, char** argv) {
                         "no display found (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
                         "Run the game without a window with: kunai-race --headless --frames 600");
         }
-        return Fail(ExitBadArguments,
-                    "this build has no window yet.\nRun the game without a window with: kunai-race --headless "
-                    "--frames 600");
+        return Fail(
+            ExitBadArguments,
+            "this build has no window yet.\nRun the game without a window with: kunai-race --headless "
+            "--frames 600");
     }
     if (frames == 0 && races == 0) {
         return Fail(ExitBadArguments, "--headless needs --frames N or --races N to know when to stop");
@@ -119,7 +125,8 @@ int main(int argc, char** argv) {
         if (!finger) return Fail(ExitBadArguments, error);
     }
 
-    const std::string prefsPath = (std::filesystem::path(dataDir) / Engine::PrefsStore::DefaultFileName).string();
+    const std::string prefsPath =
+        (std::filesystem::path(dataDir) / Engine::PrefsStore::DefaultFileName).string();
     std::unique_ptr<Engine::PrefsStore> prefs = Engine::PrefsStore::OpenFile(prefsPath);
     options.prefs = prefs.get();
 
@@ -136,19 +143,20 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
         });
 
-        const long long frameLimit =
-            frames > 0 ? frames : static_cast<long long>(races) * FramesPerRaceLimit;
+        const long long frameLimit = frames > 0 ? frames : static_cast<long long>(races) * FramesPerRaceLimit;
         while (!g_stopRequested && session.FrameCount() < frameLimit &&
                (races == 0 || static_cast<int>(session.Races().size()) < races)) {
             session.RunFrame();
         }
-        if (races > 0 && frames == 0 && static_cast<int>(session.Races().size()) < races && !g_stopRequested) {
-            exitCode = Fail(ExitRunFailed, "stopped after " + std::to_string(session.FrameCount()) + " frames with " +
-                                               std::to_string(session.Races().size()) + " of " +
-                                               std::to_string(races) + " races finished");
+        if (races > 0 && frames == 0 && static_cast<int>(session.Races().size()) < races &&
+            !g_stopRequested) {
+            exitCode = Fail(ExitRunFailed, "stopped after " + std::to_string(session.FrameCount()) +
+                                               " frames with " + std::to_string(session.Races().size()) +
+                                               " of " + std::to_string(races) + " races finished");
         }
         // Flushed on every way out, so a stopped run keeps what it stored.
-        if (!session.Quit()) exitCode = Fail(ExitRunFailed, "could not save the preferences to '" + prefsPath + "'");
+        if (!session.Quit())
+            exitCode = Fail(ExitRunFailed, "could not save the preferences to '" + prefsPath + "'");
     }
     return exitCode;
 }
