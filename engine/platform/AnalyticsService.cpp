@@ -1,0 +1,156 @@
+#include "engine/platform/AnalyticsService.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "engine/platform/Json.h"
+#include "engine/platform/Log.h"
+
+namespace Engine {
+
+namespace fs = std::filesystem;
+
+std::string_view ProgressionStatusName(ProgressionStatus status) {
+    switch (status) {
+        case ProgressionStatus::Start:
+            return "start";
+        case ProgressionStatus::Complete:
+            return "complete";
+        case ProgressionStatus::Fail:
+            return "fail";
+    }
+    return "unknown";
+}
+
+std::string FormatUtcTimestamp(std::chrono::system_clock::time_point time) {
+    using namespace std::chrono;
+    const auto milliseconds = floor<std::chrono::milliseconds>(time);
+    const auto day = floor<days>(milliseconds);
+    const year_month_day date{day};
+    const hh_mm_ss clock{milliseconds - day};
+    char text[40];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02d.%03dZ", static_cast<int>(date.year()),
+                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+                  static_cast<int>(clock.hours().count()), static_cast<int>(clock.minutes().count()),
+                  static_cast<int>(clock.seconds().count()), static_cast<int>(clock.subseconds().count()));
+    return text;
+}
+
+JsonLinesAnalyticsService::JsonLinesAnalyticsService(std::string path, Options options)
+    : _path(std::move(path)), _options(std::move(options)) {
+    if (!_options.clock) _options.clock = [] { return std::chrono::system_clock::now(); };
+}
+
+JsonLinesAnalyticsService::~JsonLinesAnalyticsService() {
+    Close();
+}
+
+void JsonLinesAnalyticsService::Initialize() {
+    if (_initialized) return;
+    _initialized = true;
+    Write("initialize", nlohmann::ordered_json::object());
+}
+
+void JsonLinesAnalyticsService::ProgressionEvent(ProgressionStatus status, std::string_view levelId) {
+    nlohmann::ordered_json fields;
+    fields["status"] = ProgressionStatusName(status);
+    fields["levelId"] = levelId;
+    Write("progression", std::move(fields));
+}
+
+void JsonLinesAnalyticsService::DesignEvent(std::string_view name, const nlohmann::ordered_json& parameters) {
+    nlohmann::ordered_json fields;
+    fields["name"] = name;
+    fields["parameters"] = parameters.is_null() ? nlohmann::ordered_json::object() : parameters;
+    Write("event", std::move(fields));
+}
+
+void JsonLinesAnalyticsService::UserProperty(std::string_view key, const nlohmann::ordered_json& value) {
+    nlohmann::ordered_json fields;
+    fields["key"] = key;
+    fields["value"] = value;
+    Write("user", std::move(fields));
+}
+
+std::string JsonLinesAnalyticsService::RotatedPath(int index) const {
+    const fs::path path(_path);
+    const std::string name = path.stem().string() + "." + std::to_string(index) + path.extension().string();
+    return (path.parent_path() / name).string();
+}
+
+void JsonLinesAnalyticsService::Write(std::string_view type, nlohmann::ordered_json fields) {
+    nlohmann::ordered_json record;
+    record["time"] = FormatUtcTimestamp(_options.clock());
+    record["type"] = type;
+    for (auto& [key, value] : fields.items()) record[key] = std::move(value);
+    std::string line = ToJsonText(record);
+    line += '\n';
+
+    if (!EnsureOpen()) return;
+    const auto length = static_cast<std::int64_t>(line.size());
+    if (_size > 0 && _size + length > _options.maxFileBytes) {
+        Rotate();
+        if (!EnsureOpen()) return;
+    }
+    if (std::fwrite(line.data(), 1, line.size(), _file) != line.size() || std::fflush(_file) != 0) {
+        ReportFailure(std::string("cannot write: ") + std::strerror(errno));
+        // Reopened on the next call, which also ends a line this one may have cut.
+        Close();
+        return;
+    }
+    _size += length;
+    _failureReported = false;
+}
+
+bool JsonLinesAnalyticsService::EnsureOpen() {
+    if (_file) return true;
+    // Append mode with reading, to look at the last byte.
+    _file = std::fopen(_path.c_str(), "a+b");
+    if (!_file) {
+        ReportFailure(std::string("cannot open: ") + std::strerror(errno));
+        return false;
+    }
+    std::fseek(_file, 0, SEEK_END);
+    const long size = std::ftell(_file);
+    _size = size > 0 ? size : 0;
+    // A process killed in the middle of a line leaves it cut: end it so the next record stands alone.
+    if (_size > 0 && std::fseek(_file, -1, SEEK_END) == 0 && std::fgetc(_file) != '\n') {
+        std::fseek(_file, 0, SEEK_END);
+        if (std::fputc('\n', _file) != EOF) ++_size;
+    }
+    std::fseek(_file, 0, SEEK_END);
+    return true;
+}
+
+void JsonLinesAnalyticsService::Rotate() {
+    Close();
+    std::error_code error;
+    if (_options.keptFiles > 0) {
+        fs::remove(RotatedPath(_options.keptFiles), error);
+        for (int index = _options.keptFiles - 1; index >= 1; --index) {
+            const std::string from = RotatedPath(index);
+            if (fs::exists(from, error)) fs::rename(from, RotatedPath(index + 1), error);
+        }
+        fs::rename(_path, RotatedPath(1), error);
+        if (!error) return;
+        ReportFailure("cannot rotate to '" + RotatedPath(1) + "': " + error.message());
+    }
+    // Nothing to keep (or the rename failed): start the file afresh rather than let it grow.
+    fs::remove(_path, error);
+}
+
+void JsonLinesAnalyticsService::Close() {
+    if (_file) std::fclose(_file);
+    _file = nullptr;
+    _size = 0;
+}
+
+void JsonLinesAnalyticsService::ReportFailure(const std::string& what) {
+    if (_failureReported) return;
+    _failureReported = true;
+    Log::Error("Analytics file '" + _path + "': " + what + "; events are dropped until it can be written");
+}
+
+}  // namespace Engine

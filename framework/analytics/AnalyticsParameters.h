@@ -1,0 +1,197 @@
+#pragma once
+// The typed parameter record of an analytics event (AnalyticsParameters), its per-type maps
+// (AnalyticsParameterDictionary<T>), and the name-plus-record that listeners receive (AnalyticsEventData).
+//
+// Maps enumerate in first-insertion order: overwriting a key keeps its place, clearing restarts the order.
+// The stored form (ToJson / FromJson) is a stored format: one compact JSON object with the members
+// "_ints", "_floats", "_bools", "_strings" in this order, each {"_keys":[...],"_values":[...]}.
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace OsprelGames::Analytics {
+
+// An untyped parameter value; std::monostate is "none" (what a missing key reads as).
+using AnalyticsValue = std::variant<std::monostate, int, float, bool, std::string>;
+
+// A small map from key to value that enumerates in first-insertion order. Keys are exact,
+// case-sensitive strings.
+template <class T>
+class AnalyticsParameterMap {
+public:
+    using Entry = std::pair<std::string, T>;
+
+    // The value of `key`, or nullptr.
+    [[nodiscard]] T* Find(std::string_view key) {
+        for (Entry& entry : _entries) {
+            if (entry.first == key) return &entry.second;
+        }
+        return nullptr;
+    }
+    [[nodiscard]] const T* Find(std::string_view key) const {
+        for (const Entry& entry : _entries) {
+            if (entry.first == key) return &entry.second;
+        }
+        return nullptr;
+    }
+    // Overwrites the value in place, or appends the pair.
+    void Set(std::string_view key, T value) {
+        if (T* existing = Find(key)) {
+            *existing = std::move(value);
+        } else {
+            _entries.emplace_back(std::string(key), std::move(value));
+        }
+    }
+    void Clear() { _entries.clear(); }
+    [[nodiscard]] std::size_t Size() const { return _entries.size(); }
+    [[nodiscard]] bool IsEmpty() const { return _entries.empty(); }
+    [[nodiscard]] typename std::vector<Entry>::const_iterator begin() const { return _entries.begin(); }
+    [[nodiscard]] typename std::vector<Entry>::const_iterator end() const { return _entries.end(); }
+
+private:
+    std::vector<Entry> _entries;
+};
+
+// One typed map of a parameter record, with the two parallel lists its stored form is made of.
+template <class T>
+class AnalyticsParameterDictionary {
+public:
+    using Callback = std::function<void(const std::string& key, const T& value)>;
+
+    virtual ~AnalyticsParameterDictionary() = default;
+
+    // The live map (not a copy).
+    virtual AnalyticsParameterMap<T>& GetParams() { return _params; }
+    [[nodiscard]] virtual const AnalyticsParameterMap<T>& GetParams() const { return _params; }
+    // Inserts the pair or overwrites the value of an existing key.
+    virtual void Set(std::string_view key, T value) { _params.Set(key, std::move(value)); }
+    [[nodiscard]] virtual bool ContainsKey(std::string_view key) const {
+        return _params.Find(key) != nullptr;
+    }
+    // The stored value, or T's default (0, 0.0, false, "", none) for a missing key.
+    [[nodiscard]] virtual T GetValue(std::string_view key) const {
+        const T* value = _params.Find(key);
+        return value ? *value : T{};
+    }
+    // callback(key, value) per entry in order; an empty callback calls nothing.
+    virtual void IterateOver(const Callback& callback) const {
+        if (!callback) return;
+        for (const auto& [key, value] : _params) callback(key, value);
+    }
+    // Empties the map (the stored-form lists are left as they are).
+    virtual void Clear() { _params.Clear(); }
+    [[nodiscard]] virtual bool IsEmpty() const { return _params.IsEmpty(); }
+
+    // Before writing the stored form: the lists become the map's entries, in order.
+    virtual void OnBeforeSerialize() {
+        _keys.clear();
+        _values.clear();
+        for (const auto& [key, value] : _params) {
+            _keys.push_back(key);
+            _values.push_back(value);
+        }
+    }
+    // After reading the stored form: the map becomes the lists' pairs (a repeated key keeps its last
+    // value). The lists stay as they are.
+    virtual void OnAfterDeserialize() {
+        _params.Clear();
+        const std::size_t count = _keys.size() < _values.size() ? _keys.size() : _values.size();
+        for (std::size_t i = 0; i < count; ++i) _params.Set(_keys[i], _values[i]);
+    }
+
+    // The stored-form lists, for the JSON writer and reader.
+    [[nodiscard]] const std::vector<std::string>& Keys() const { return _keys; }
+    [[nodiscard]] const std::vector<T>& Values() const { return _values; }
+    void SetLists(std::vector<std::string> keys, std::vector<T> values) {
+        _keys = std::move(keys);
+        _values = std::move(values);
+    }
+
+private:
+    std::vector<std::string> _keys;
+    std::vector<T> _values;
+    AnalyticsParameterMap<T> _params;
+};
+
+// The typed parameters of one analytics event. The same key may live in several typed maps; they are
+// independent. The untyped view merges them (int, then float, bool, string: a later kind's value wins,
+// the first kind's place is kept); it is rebuilt on every ToObjectDictionary / IterateOverObjects.
+class AnalyticsParameters {
+public:
+    template <class T>
+    using Callback = std::function<void(const std::string& key, const T& value)>;
+
+    AnalyticsParameters() = default;
+    AnalyticsParameters(const AnalyticsParameters&) = default;
+    AnalyticsParameters& operator=(const AnalyticsParameters&) = default;
+    virtual ~AnalyticsParameters() = default;
+
+    // Reads of a missing key give 0, 0.0, false and "".
+    [[nodiscard]] virtual int GetInt(std::string_view key) const;
+    virtual void SetInt(std::string_view key, int value);
+    // Stores value + GetInt(key).
+    virtual void AddInt(std::string_view key, int value);
+    [[nodiscard]] virtual float GetFloat(std::string_view key) const;
+    virtual void SetFloat(std::string_view key, float value);
+    virtual void AddFloat(std::string_view key, float value);
+    [[nodiscard]] virtual bool GetBool(std::string_view key) const;
+    virtual void SetBool(std::string_view key, bool value);
+    // Stores value OR GetBool(key): false can become true, never the reverse.
+    virtual void AddBool(std::string_view key, bool value);
+    [[nodiscard]] virtual std::string GetString(std::string_view key) const;
+    virtual void SetString(std::string_view key, std::string value);
+    // Appends value to the stored string.
+    virtual void AddString(std::string_view key, std::string_view value);
+
+    virtual void IterateOverInts(const Callback<int>& callback) const;
+    virtual void IterateOverFloats(const Callback<float>& callback) const;
+    virtual void IterateOverBools(const Callback<bool>& callback) const;
+    virtual void IterateOverStrings(const Callback<std::string>& callback) const;
+    // Rebuilds the merged view, then walks it.
+    virtual void IterateOverObjects(const Callback<AnalyticsValue>& callback);
+    // Rebuilds the merged view and returns it (live until the next rebuild or Clear).
+    virtual AnalyticsParameterMap<AnalyticsValue>& ToObjectDictionary();
+
+    // Empties all maps, the merged view included.
+    virtual void Clear();
+    [[nodiscard]] virtual bool IsEmpty() const;
+    // Merges `other` in through SetInt, SetFloat, SetBool, SetString, in its order; keys only this
+    // record has stay.
+    virtual void Set(const AnalyticsParameters& other);
+    // The same walk through AddInt, AddFloat, AddBool, AddString.
+    virtual void Add(const AnalyticsParameters& other);
+
+    // The stored form, one compact line.
+    [[nodiscard]] std::string ToJson();
+    // Replaces the typed maps by the stored form in `text`; the merged view is emptied. A missing member
+    // reads as empty. Text that is not JSON, a member of the wrong kind, a value of the wrong type or lists
+    // of unequal length fail with the reason in `error`, leaving the record as it was.
+    bool FromJson(std::string_view text, std::string* error = nullptr);
+
+protected:
+    // Rebuilds the merged view from the typed maps.
+    virtual void UpdateObjectParams();
+
+private:
+    AnalyticsParameterDictionary<int> _ints;
+    AnalyticsParameterDictionary<float> _floats;
+    AnalyticsParameterDictionary<bool> _bools;
+    AnalyticsParameterDictionary<std::string> _strings;
+    AnalyticsParameterDictionary<AnalyticsValue> _objects;
+};
+
+// What a listener receives: the event name and its record (shared; not changed after it is sent).
+struct AnalyticsEventData {
+    AnalyticsEventData(std::string name, std::shared_ptr<AnalyticsParameters> parameters)
+        : name(std::move(name)), parameters(std::move(parameters)) {}
+
+    std::string name;
+    std::shared_ptr<AnalyticsParameters> parameters;
+};
+
+}  // namespace OsprelGames::Analytics
