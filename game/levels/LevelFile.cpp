@@ -1,0 +1,401 @@
+#include "game/levels/LevelFile.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <initializer_list>
+#include <string_view>
+
+#include "engine/platform/Json.h"
+#include "engine/platform/Log.h"
+
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+// Writes the problems of one file, each naming the file and the field.
+class Checker {
+public:
+    Checker(std::string kind, std::string file, ContentReport& report)
+        : _prefix(std::move(kind) + " '" + std::move(file) + "'"), _report(report) {}
+
+    void Error(std::string_view field, std::string_view reason) {
+        std::string message = Message(field, reason);
+        Engine::Log::Error(message);
+        _report.errors.push_back(std::move(message));
+        _failed = true;
+    }
+    void Warning(std::string_view field, std::string_view reason) {
+        std::string message = Message(field, reason);
+        Engine::Log::Warning(message);
+        _report.warnings.push_back(std::move(message));
+    }
+    [[nodiscard]] bool Failed() const { return _failed; }
+
+    // Required or optional number; nullopt (with an error when it is wrong or required) otherwise.
+    std::optional<float> Number(const Json& object, const std::string& field, std::string_view key,
+                                bool required) {
+        const Json* value = Find(object, field, key, required);
+        if (!value) return std::nullopt;
+        return NumberValue(*value, Join(field, key));
+    }
+    std::optional<float> NumberValue(const Json& value, const std::string& field) {
+        if (!value.is_number()) {
+            Error(field, "must be a number, got " + Show(value));
+            return std::nullopt;
+        }
+        const double number = value.get<double>();
+        if (!std::isfinite(number) || std::abs(number) > 1e6) {
+            Error(field, "must be a finite number within +-1000000, got " + Show(value));
+            return std::nullopt;
+        }
+        return static_cast<float>(number);
+    }
+    std::optional<int> Integer(const Json& object, const std::string& field, std::string_view key,
+                               bool required) {
+        const Json* value = Find(object, field, key, required);
+        if (!value) return std::nullopt;
+        if (!value->is_number_integer() || value->get<long long>() < -1000000 ||
+            value->get<long long>() > 1000000) {
+            Error(Join(field, key), "must be a whole number, got " + Show(*value));
+            return std::nullopt;
+        }
+        return static_cast<int>(value->get<long long>());
+    }
+    std::optional<bool> Boolean(const Json& object, const std::string& field, std::string_view key) {
+        const Json* value = Find(object, field, key, false);
+        if (!value) return std::nullopt;
+        if (!value->is_boolean()) {
+            Error(Join(field, key), "must be true or false, got " + Show(*value));
+            return std::nullopt;
+        }
+        return value->get<bool>();
+    }
+    std::optional<glm::vec3> Vector(const Json& object, const std::string& field, std::string_view key) {
+        const Json* value = Find(object, field, key, true);
+        if (!value) return std::nullopt;
+        const std::string name = Join(field, key);
+        if (!value->is_array() || value->size() != 3) {
+            Error(name, "must be an array of 3 numbers [x, y, z], got " + Show(*value));
+            return std::nullopt;
+        }
+        glm::vec3 result;
+        for (int i = 0; i < 3; ++i) {
+            const auto component = NumberValue((*value)[i], name + "[" + std::to_string(i) + "]");
+            if (!component) return std::nullopt;
+            result[i] = *component;
+        }
+        return result;
+    }
+    std::optional<Engine::Color> Colour(const Json& object, const std::string& field, std::string_view key) {
+        const Json* value = Find(object, field, key, false);
+        if (!value) return std::nullopt;
+        const std::string name = Join(field, key);
+        auto color = value->is_string() ? ParseColor(value->get<std::string>()) : std::nullopt;
+        if (!color) Error(name, "must be a colour \"#RRGGBB\" or \"#RRGGBBAA\", got " + Show(*value));
+        return color;
+    }
+    // The member, or nullptr: a missing required member is an error.
+    const Json* Find(const Json& object, const std::string& field, std::string_view key, bool required) {
+        const auto it = object.find(key);
+        if (it == object.end()) {
+            if (required) Error(Join(field, key), "is missing");
+            return nullptr;
+        }
+        return &*it;
+    }
+    // Members not in `known` are probably typos: they are reported and ignored.
+    void CheckKnown(const Json& object, const std::string& field,
+                    std::initializer_list<std::string_view> known) {
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            if (std::find(known.begin(), known.end(), it.key()) == known.end()) {
+                Warning(Join(field, it.key()), "unknown field, ignored");
+            }
+        }
+    }
+    bool RequireObject(const Json& value, const std::string& field) {
+        if (value.is_object()) return true;
+        Error(field.empty() ? "(root)" : field, "must be an object {...}, got " + Show(value));
+        return false;
+    }
+
+    static std::string Join(const std::string& field, std::string_view key) {
+        return field.empty() ? std::string(key) : field + "." + std::string(key);
+    }
+    static std::string Show(const Json& value) {
+        std::string text = Engine::ToJsonText(value);
+        if (text.size() > 40) text = text.substr(0, 37) + "...";
+        return text;
+    }
+    static std::optional<Engine::Color> ParseColor(const std::string& text) {
+        if ((text.size() != 7 && text.size() != 9) || text[0] != '#') return std::nullopt;
+        float channels[4] = {0, 0, 0, 1};
+        for (size_t i = 1, c = 0; i < text.size(); i += 2, ++c) {
+            int value = 0;
+            for (size_t k = i; k < i + 2; ++k) {
+                const char h = text[k];
+                const int digit = h >= '0' && h <= '9'   ? h - '0'
+                                  : h >= 'a' && h <= 'f' ? h - 'a' + 10
+                                  : h >= 'A' && h <= 'F' ? h - 'A' + 10
+                                                         : -1;
+                if (digit < 0) return std::nullopt;
+                value = value * 16 + digit;
+            }
+            channels[c] = static_cast<float>(value) / 255.0f;
+        }
+        return Engine::Color(channels[0], channels[1], channels[2], channels[3]);
+    }
+
+private:
+    std::string Message(std::string_view field, std::string_view reason) const {
+        return _prefix + ": field '" + std::string(field) + "': " + std::string(reason);
+    }
+
+    std::string _prefix;
+    ContentReport& _report;
+    bool _failed = false;
+};
+
+std::string FormatNumber(float value) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof(buffer), "%g", static_cast<double>(value));
+    return buffer;
+}
+
+void ReadTrack(Checker& check, const Json& json, LevelSpec& level) {
+    const Json* track = check.Find(json, "", "track", true);
+    if (!track || !check.RequireObject(*track, "track")) return;
+    check.CheckKnown(*track, "track", {"start", "finish", "width"});
+    const auto start = check.Number(*track, "track", "start", true);
+    const auto finish = check.Number(*track, "track", "finish", true);
+    if (const auto width = check.Number(*track, "track", "width", false)) {
+        if (*width <= 0) check.Error("track.width", "must be greater than 0, got " + FormatNumber(*width));
+        level.trackWidth = *width;
+    }
+    if (start && finish) {
+        // Progress divides by the distance between the two lines.
+        if (*start == *finish)
+            check.Error("track.finish",
+                        "must differ from track.start (both are " + FormatNumber(*start) + ")");
+        level.startZ = *start;
+        level.finishZ = *finish;
+    }
+}
+
+void ReadColors(Checker& check, const Json& json, LevelSpec& level) {
+    const Json* colors = check.Find(json, "", "colors", false);
+    if (!colors || !check.RequireObject(*colors, "colors")) return;
+    check.CheckKnown(*colors, "colors", {"ground", "wall", "finish"});
+    if (auto c = check.Colour(*colors, "colors", "ground")) level.colors.ground = *c;
+    if (auto c = check.Colour(*colors, "colors", "wall")) level.colors.wall = *c;
+    if (auto c = check.Colour(*colors, "colors", "finish")) level.colors.finish = *c;
+}
+
+void ReadWalls(Checker& check, const Json& json, LevelSpec& level) {
+    const Json* walls = check.Find(json, "", "walls", true);
+    if (!walls) return;
+    if (!walls->is_array()) {
+        check.Error("walls", "must be an array of walls, got " + Checker::Show(*walls));
+        return;
+    }
+    const float low = std::min(level.startZ, level.finishZ), high = std::max(level.startZ, level.finishZ);
+    const float halfWidth = level.trackWidth * 0.5f;
+    for (size_t i = 0; i < walls->size(); ++i) {
+        const std::string field = "walls[" + std::to_string(i) + "]";
+        const Json& entry = (*walls)[i];
+        if (!check.RequireObject(entry, field)) continue;
+        check.CheckKnown(entry, field, {"position", "size", "mover", "color"});
+        LevelWallSpec wall;
+        if (auto position = check.Vector(entry, field, "position")) {
+            wall.position = *position;
+            if (position->z <= low || position->z >= high) {
+                check.Error(field + ".position", "z " + FormatNumber(position->z) +
+                                                     " lies outside the track (" + FormatNumber(low) +
+                                                     " to " + FormatNumber(high) + ")");
+            }
+            if (std::abs(position->x) > halfWidth) {
+                check.Error(field + ".position", "x " + FormatNumber(position->x) +
+                                                     " lies off the track (width " +
+                                                     FormatNumber(level.trackWidth) + ")");
+            }
+        }
+        if (auto size = check.Vector(entry, field, "size")) {
+            if (size->x <= 0 || size->y <= 0 || size->z <= 0) {
+                check.Error(field + ".size", "every component must be greater than 0");
+            }
+            wall.size = *size;
+        }
+        if (auto mover = check.Boolean(entry, field, "mover")) wall.mover = *mover;
+        if (wall.mover && wall.position.x == 0) {
+            check.Warning(field + ".mover", "a moving wall at x = 0 has a zero-length path and stays put");
+        }
+        wall.color = check.Colour(entry, field, "color");
+        level.walls.push_back(wall);
+    }
+}
+
+void ReadPlacers(Checker& check, const Json& json, LevelSpec& level) {
+    const Json* placers = check.Find(json, "", "placers", false);
+    if (!placers) return;
+    if (!placers->is_array()) {
+        check.Error("placers", "must be an array, got " + Checker::Show(*placers));
+        return;
+    }
+    const float halfWidth = level.trackWidth * 0.5f;
+    for (size_t i = 0; i < placers->size(); ++i) {
+        const std::string field = "placers[" + std::to_string(i) + "]";
+        const Json& entry = (*placers)[i];
+        if (!check.RequireObject(entry, field)) continue;
+        check.CheckKnown(entry, field, {"walls", "range"});
+        LevelPlacerSpec placer;
+        if (const Json* walls = check.Find(entry, field, "walls", true)) {
+            if (!walls->is_array() || walls->empty()) {
+                check.Error(field + ".walls",
+                            "must be a non-empty array of wall indices, got " + Checker::Show(*walls));
+            } else {
+                for (size_t k = 0; k < walls->size(); ++k) {
+                    const Json& index = (*walls)[k];
+                    const std::string name = field + ".walls[" + std::to_string(k) + "]";
+                    if (!index.is_number_integer() || index.get<long long>() < 0 ||
+                        index.get<long long>() >= static_cast<long long>(level.walls.size())) {
+                        check.Error(name, "must be the index of a wall (0 to " +
+                                              std::to_string(level.walls.size()) + " - 1), got " +
+                                              Checker::Show(index));
+                        continue;
+                    }
+                    placer.walls.push_back(static_cast<int>(index.get<long long>()));
+                }
+            }
+        }
+        if (const Json* range = check.Find(entry, field, "range", true)) {
+            if (!range->is_array() || range->size() != 2) {
+                check.Error(field + ".range", "must be [min, max], got " + Checker::Show(*range));
+            } else {
+                const auto min = check.NumberValue((*range)[0], field + ".range[0]");
+                const auto max = check.NumberValue((*range)[1], field + ".range[1]");
+                if (min && max) {
+                    if (*min > *max) check.Error(field + ".range", "min must not be greater than max");
+                    if (std::abs(*min) > halfWidth || std::abs(*max) > halfWidth) {
+                        check.Error(field + ".range",
+                                    "reaches off the track (width " + FormatNumber(level.trackWidth) + ")");
+                    }
+                    placer.min = *min;
+                    placer.max = *max;
+                }
+            }
+        }
+        level.placers.push_back(std::move(placer));
+    }
+}
+
+std::string FileStem(const std::string& path) {
+    return std::filesystem::path(path).stem().string();
+}
+
+}  // namespace
+
+std::optional<LevelSpec> ParseLevelSpec(const Json& json, const std::string& file, int maxBotCount,
+                                        ContentReport& report) {
+    Checker check("Level file", file, report);
+    if (!check.RequireObject(json, "")) return std::nullopt;
+    check.CheckKnown(json, "", {"name", "botCount", "track", "colors", "walls", "placers"});
+
+    LevelSpec level;
+    level.file = file;
+    level.name = FileStem(file);
+    if (const Json* name = check.Find(json, "", "name", false)) {
+        if (name->is_string() && !name->get<std::string>().empty()) {
+            level.name = name->get<std::string>();
+        } else {
+            check.Error("name", "must be a non-empty text, got " + Checker::Show(*name));
+        }
+    }
+    if (const auto bots = check.Integer(json, "", "botCount", true)) {
+        if (*bots < 0 || *bots > maxBotCount) {
+            check.Error("botCount", "must be 0 to " + std::to_string(maxBotCount) +
+                                        " (the bots in the scene), got " + std::to_string(*bots));
+        }
+        level.botCount = *bots;
+    }
+    ReadTrack(check, json, level);
+    ReadColors(check, json, level);
+    ReadWalls(check, json, level);
+    ReadPlacers(check, json, level);
+    if (check.Failed()) return std::nullopt;
+    return level;
+}
+
+std::optional<LevelSpec> LoadLevelFile(const std::string& path, int maxBotCount, ContentReport& report) {
+    std::string error;
+    const auto json = Engine::ReadJsonFile(path, &error);
+    if (!json) {
+        const std::string message = "Level file " + error;
+        Engine::Log::Error(message);
+        report.errors.push_back(message);
+        return std::nullopt;
+    }
+    return ParseLevelSpec(*json, path, maxBotCount, report);
+}
+
+LevelCatalogueSpec LoadLevelCatalogue(const std::string& directory, int maxBotCount, ContentReport& report) {
+    LevelCatalogueSpec catalogue;
+    const std::string path = (std::filesystem::path(directory) / "catalogue.json").string();
+    Checker check("Level catalogue", path, report);
+
+    std::string error;
+    const auto json = Engine::ReadJsonFile(path, &error);
+    if (!json) {
+        const std::string message = "Level catalogue " + error;
+        Engine::Log::Error(message);
+        report.errors.push_back(message);
+        return catalogue;
+    }
+    if (!check.RequireObject(*json, "")) return catalogue;
+    check.CheckKnown(*json, "", {"levels", "repeatLevelIndex", "fixedLevelIndex"});
+    if (const auto repeat = check.Integer(*json, "", "repeatLevelIndex", false)) {
+        if (*repeat < 0) check.Error("repeatLevelIndex", "must be 0 or more, got " + std::to_string(*repeat));
+        catalogue.repeatLevelIndex = std::max(*repeat, 0);
+    }
+    if (const auto fixed = check.Integer(*json, "", "fixedLevelIndex", false)) {
+        if (*fixed < -1)
+            check.Error("fixedLevelIndex", "must be -1 (off) or a position, got " + std::to_string(*fixed));
+        catalogue.fixedLevelIndex = std::max(*fixed, -1);
+    }
+
+    const Json* levels = check.Find(*json, "", "levels", true);
+    if (levels && !levels->is_array()) {
+        check.Error("levels", "must be an array of level file names, got " + Checker::Show(*levels));
+        levels = nullptr;
+    }
+    if (levels) {
+        for (size_t i = 0; i < levels->size(); ++i) {
+            const Json& name = (*levels)[i];
+            if (!name.is_string() || name.get<std::string>().empty()) {
+                check.Error("levels[" + std::to_string(i) + "]",
+                            "must be a level file name, got " + Checker::Show(name));
+                continue;
+            }
+            const std::string levelPath =
+                (std::filesystem::path(directory) / name.get<std::string>()).string();
+            if (auto level = LoadLevelFile(levelPath, maxBotCount, report))
+                catalogue.levels.push_back(std::move(*level));
+        }
+    }
+
+    const int count = static_cast<int>(catalogue.levels.size());
+    if (count == 0) {
+        check.Error("levels", "no playable level");
+    } else if (catalogue.repeatLevelIndex > count - 2 && count > 1) {
+        // Settled fallback: the tail start is clamped into the catalogue and a one-level tail repeats.
+        check.Warning("repeatLevelIndex", "with " + std::to_string(count) + " levels the random tail from " +
+                                              std::to_string(catalogue.repeatLevelIndex) +
+                                              " has fewer than 2 levels; its last level repeats");
+    }
+    if (catalogue.fixedLevelIndex >= count && count > 0) {
+        check.Warning("fixedLevelIndex",
+                      std::to_string(catalogue.fixedLevelIndex) +
+                          " is past the last level; every level is drawn from the random tail");
+    }
+    return catalogue;
+}

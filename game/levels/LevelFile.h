@@ -1,0 +1,83 @@
+#pragma once
+// Level content as data: one JSON file per level template and a catalogue file giving the play
+// order. Reading validates every field; a bad file is reported in the log with its path, the field
+// and the reason, and is left out, never crashing the game.
+//
+// Level file:
+//   { "name": "Warm-up",                       optional, defaults to the file name
+//     "botCount": 1,                           bots racing, 0..maxBots
+//     "track": { "start": 0, "finish": 90, "width": 12 },   z of the start and finish lines, width > 0
+//     "colors": { "ground": "#5fb3e6", "wall": "#f2c14e", "finish": "#ffffff" },   optional
+//     "walls": [ { "position": [0, 0, 30], "size": [6, 3, 0.6],
+//                  "mover": false, "color": "#ff7744" } ],   mover and color optional
+//     "placers": [ { "walls": [0, 1], "range": [-3, 3] } ] }   optional; indices into "walls"
+// Catalogue file (catalogue.json beside the level files):
+//   { "levels": ["level01.json", ...], "repeatLevelIndex": 1, "fixedLevelIndex": -1 }
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <glm/vec3.hpp>
+#include <nlohmann/json.hpp>
+
+#include "engine/math/Color.h"
+
+// One wall of a level: its root's local position (bottom centre, on the track), its size, and
+// whether it slides across the track.
+struct LevelWallSpec {
+    glm::vec3 position{0, 0, 0};
+    glm::vec3 size{1, 1, 1};
+    bool mover = false;
+    std::optional<Engine::Color> color;
+};
+
+// A set of walls that WallsPlacer scatters sideways (local x) within [min, max].
+struct LevelPlacerSpec {
+    std::vector<int> walls;
+    float min = 0;
+    float max = 0;
+};
+
+struct LevelColors {
+    Engine::Color ground{0.37f, 0.70f, 0.90f};
+    Engine::Color wall{0.95f, 0.76f, 0.31f};
+    Engine::Color finish{1, 1, 1};
+};
+
+// A level template as read from its file.
+struct LevelSpec {
+    std::string name;
+    // The file it came from, for messages.
+    std::string file;
+    int botCount = 0;
+    float startZ = 0;
+    float finishZ = 100;
+    float trackWidth = 12;
+    LevelColors colors;
+    std::vector<LevelWallSpec> walls;
+    std::vector<LevelPlacerSpec> placers;
+};
+
+// The catalogue: the levels in play order and the catalogue's settings.
+struct LevelCatalogueSpec {
+    std::vector<LevelSpec> levels;
+    int repeatLevelIndex = 1;
+    int fixedLevelIndex = -1;
+};
+
+// Problems found while reading content; each is also written to the log (errors as Error,
+// doubtful but usable values as Warning).
+struct ContentReport {
+    std::vector<std::string> errors;
+    std::vector<std::string> warnings;
+    [[nodiscard]] bool Ok() const { return errors.empty(); }
+};
+
+// Reads one level from parsed JSON; `file` names it in messages. nullopt when it has errors.
+std::optional<LevelSpec> ParseLevelSpec(const nlohmann::ordered_json& json, const std::string& file,
+                                        int maxBotCount, ContentReport& report);
+// Reads and validates one level file.
+std::optional<LevelSpec> LoadLevelFile(const std::string& path, int maxBotCount, ContentReport& report);
+// Reads "catalogue.json" in `directory` and every level it lists. Bad level files are reported and
+// left out; the report is not Ok when any file was bad or no level is left.
+LevelCatalogueSpec LoadLevelCatalogue(const std::string& directory, int maxBotCount, ContentReport& report);

@@ -1,0 +1,31 @@
+#include "game/levels/LevelLoader.h"
+
+#include <cassert>
+
+#include "engine/platform/Log.h"
+#include "game/levels/LevelEnvironment.h"
+
+LevelEnvironment* LevelLoader::LoadLevel(const Engine::Template& levelPrefab) {
+    if (!levelPrefab) return nullptr;
+    assert(_levelContainer && "the level loader needs its container");
+    SceneObject& container = _levelContainer->GetSceneObject();
+    // Built under the container: the root keeps the local pose the template gave it.
+    SceneObject& root = GetScene().Instantiate(levelPrefab, &container);
+    if (root.GetParent() != &container) root.SetParent(&container, false);
+    root.GetTransform().SetLocalPosition({0, 0, 0});
+    auto* environment = root.GetComponent<LevelEnvironment>();
+    if (!environment)
+        Engine::Log::Error("Level template \"" + root.GetName() + "\" has no LevelEnvironment on its root");
+    return environment;
+}
+
+void LevelLoader::UnloadCurrentLevel() {
+    assert(_levelContainer && "the level loader needs its container");
+    SceneObject& container = _levelContainer->GetSceneObject();
+    for (int i = 0; i < container.GetChildCount(); ++i) {
+        SceneObject& child = container.GetChild(i);
+        if (child.IsDestroyRequested()) continue;
+        GetScene().Destroy(child);
+        return;
+    }
+}

@@ -1,0 +1,40 @@
+#pragma once
+// The scene wiring: builds the one game scene as the game starts it, with every editor-set value
+// taken from Tuning. Built in one construction batch, so every component's creation step runs
+// after the whole scene is wired, in this order: the level container, the level manager's object
+// (loader, catalogue, completion detector, level manager), the game manager, the HUD, the player's
+// character, the bots, the players' manager, the race camera.
+#include <vector>
+
+#include "game/Common.h"
+#include "game/levels/LevelFile.h"
+#include "game/scene/Tuning.h"
+
+class GameManager;
+class LevelCompleteDetector;
+class LevelDataProvider;
+class LevelEnvironment;
+class LevelLoader;
+class LevelManager;
+class PlayableCharacter;
+class PlayersManager;
+class SimpleCameraFollower;
+class UIController;
+
+// What the wiring built, for the executable and tests.
+struct GameSceneRefs {
+    Ref<GameManager> gameManager;
+    Ref<LevelManager> levelManager;
+    Ref<LevelCompleteDetector> levelCompleteDetector;
+    Ref<LevelDataProvider> levelDataProvider;
+    Ref<LevelLoader> levelLoader;
+    Ref<LevelEnvironment> levelContainer;
+    Ref<PlayersManager> playersManager;
+    Ref<PlayableCharacter> player;
+    std::vector<Ref<PlayableCharacter>> bots;
+    Ref<UIController> ui;
+    Ref<SimpleCameraFollower> camera;
+};
+
+// Builds the game scene into `scene` with the levels of `catalogue` in play order.
+GameSceneRefs BuildGameScene(Scene& scene, const LevelCatalogueSpec& catalogue, const Tuning& tuning = {});

@@ -1,0 +1,73 @@
+#include "game/scene/GameSession.h"
+
+#include "engine/physics/Rigidbody.h"
+#include "engine/prefs/PrefsStore.h"
+#include "game/characters/PlayableCharacter.h"
+#include "game/levels/GameManager.h"
+#include "game/levels/LevelEnvironment.h"
+#include "game/levels/LevelManager.h"
+#include "game/presentation/UIController.h"
+
+GameSession::GameSession(Options options)
+    : _scene(std::make_unique<Scene>(options.seed)), _autoContinue(options.autoContinue) {
+    if (options.prefs) _scene->SetPrefs(options.prefs);
+    _loop = std::make_unique<Engine::FrameLoop>(*_scene);
+    _refs = BuildGameScene(*_scene, options.catalogue, options.tuning);
+
+    GameManager& game = *_refs.gameManager;
+    game.LevelStartEvent.Subscribe([this](int) { _raceStartTime = _scene->GetTime().TimeSinceStart(); });
+    game.LevelCompletedEvent.Subscribe([this](int) { OnRaceEnded(); });
+    game.LevelFailEvent.Subscribe([this](int) { OnRaceEnded(); });
+}
+
+GameSession::~GameSession() = default;
+
+void GameSession::RunFrame() {
+    _finger.Feed(_scene->GetInput(), FrameCount());
+    _loop->RunFrame(Tuning::FrameTime);
+    if (_continuePending) ContinueAfterPopup();
+}
+
+void GameSession::RunFrames(int count) {
+    for (int i = 0; i < count; ++i) RunFrame();
+}
+
+int GameSession::FrameCount() const {
+    return _scene->GetTime().FrameCount();
+}
+
+void GameSession::Teleport(PlayableCharacter& character, const glm::vec3& position) {
+    if (auto* body = character.GetSceneObject().GetComponent<Engine::Rigidbody>()) {
+        body->SetPosition(position);
+    } else {
+        character.GetTransform().SetPosition(position);
+    }
+}
+
+void GameSession::OnRaceEnded() {
+    const LevelManager& levels = *_refs.levelManager;
+    RaceResult result;
+    result.levelNumber = levels.GetCurrentLevel();
+    // The player was just added to the level's finishers, so their count is its place.
+    result.place = levels.CurrentLevelEnvironment() ? levels.CurrentLevelEnvironment()->FinishedCount() : 0;
+    result.seconds = _scene->GetTime().TimeSinceStart() - _raceStartTime;
+    _races.push_back(result);
+    _continuePending = _autoContinue;
+    RaceFinishedEvent.Raise(_races.back());
+}
+
+void GameSession::ContinueAfterPopup() {
+    UIController& ui = *_refs.ui;
+    if (!ui.IsLevelUpShown() && !ui.IsGameOverShown()) return;
+    _continuePending = false;
+    if (ui.IsLevelUpShown()) {
+        ui.OnNextLevelBtnClick();
+    } else {
+        ui.OnReplayBtnClick();
+    }
+}
+
+bool GameSession::Quit() {
+    _scene->NotifyApplicationQuit();
+    return _scene->GetPrefs().Save();
+}

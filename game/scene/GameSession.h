@@ -1,0 +1,80 @@
+#pragma once
+// One run of the game without a window: the game scene, its frame loop at the fixed 1/60 s
+// frame, a scripted finger, and the record of finished races. The executable's headless mode and
+// the integration tests both drive the game through it.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "engine/core/FrameLoop.h"
+#include "game/levels/LevelFile.h"
+#include "game/scene/GameScene.h"
+#include "game/scene/ScriptedFinger.h"
+#include "game/scene/Tuning.h"
+
+namespace Engine {
+class PrefsStore;
+}
+
+// One race the player's character finished.
+struct RaceResult {
+    // The number shown to the player (level index + 1).
+    int levelNumber = 0;
+    // The player's 1-based place; 1 wins.
+    int place = 0;
+    // Game time from the race's first touch to the player's finish.
+    double seconds = 0;
+};
+
+class GameSession {
+public:
+    struct Options {
+        std::uint32_t seed = 1;
+        // The preferences store; not owned, must outlive the session. nullptr: an in-memory one.
+        Engine::PrefsStore* prefs = nullptr;
+        LevelCatalogueSpec catalogue;
+        Tuning tuning;
+        // Once a race's pop-up is shown, press its button: next level after a win, replay after a loss.
+        bool autoContinue = false;
+    };
+
+    explicit GameSession(Options options);
+    ~GameSession();
+    GameSession(const GameSession&) = delete;
+    GameSession& operator=(const GameSession&) = delete;
+
+    [[nodiscard]] Scene& GetScene() const { return *_scene; }
+    [[nodiscard]] const GameSceneRefs& Refs() const { return _refs; }
+    [[nodiscard]] ScriptedFinger& Finger() { return _finger; }
+
+    // Runs one frame at the fixed frame time, the finger's steps for it fed first.
+    void RunFrame();
+    void RunFrames(int count);
+    // The engine frame counter: the number of the next frame to run.
+    [[nodiscard]] int FrameCount() const;
+
+    [[nodiscard]] const std::vector<RaceResult>& Races() const { return _races; }
+    // A race finished (the player crossed the line while the race ran).
+    Event<const RaceResult&> RaceFinishedEvent;
+
+    // Puts a character at a world position at once (its body too), for tests and tools.
+    static void Teleport(PlayableCharacter& character, const glm::vec3& position);
+
+    // Sends the quit notification and writes the preferences; false when they could not be saved.
+    bool Quit();
+
+private:
+    void OnRaceEnded();
+    void ContinueAfterPopup();
+
+    std::unique_ptr<Scene> _scene;
+    std::unique_ptr<Engine::FrameLoop> _loop;
+    GameSceneRefs _refs;
+    ScriptedFinger _finger;
+    std::vector<RaceResult> _races;
+    double _raceStartTime = 0;
+    bool _autoContinue = false;
+    bool _continuePending = false;
+};

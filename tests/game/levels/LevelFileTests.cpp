@@ -1,0 +1,218 @@
+// Level content files: what a good file gives, how a bad one is reported, and the shipped levels.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "engine/platform/Json.h"
+#include "game/levels/LevelFile.h"
+#include "support/TestScene.h"
+
+namespace {
+
+constexpr int MaxBots = 4;
+
+const char* const GoodLevel = R"({
+  "name": "Sample",
+  "botCount": 2,
+  "track": {"start": 0, "finish": 80, "width": 10},
+  "colors": {"ground": "#102030", "wall": "#ff000080"},
+  "walls": [
+    {"position": [2, 0, 20], "size": [3, 3, 0.5], "mover": true, "color": "#00ff00"},
+    {"position": [0, 0, 40], "size": [4, 3, 0.5]}
+  ],
+  "placers": [{"walls": [1], "range": [-2, 2]}]
+})";
+
+std::optional<LevelSpec> Parse(const std::string& text, ContentReport& report) {
+    std::string error;
+    auto json = Engine::ParseJson(text, &error);
+    EXPECT_TRUE(json) << error;
+    return json ? ParseLevelSpec(*json, "sample.json", MaxBots, report) : std::nullopt;
+}
+
+TEST(LevelFileTest, GoodFileGivesEveryField) {
+    TestSupport::CapturedLog log;
+    ContentReport report;
+    const auto level = Parse(GoodLevel, report);
+    ASSERT_TRUE(level);
+    EXPECT_TRUE(report.Ok());
+    EXPECT_TRUE(report.warnings.empty());
+    EXPECT_EQ(level->name, "Sample");
+    EXPECT_EQ(level->botCount, 2);
+    EXPECT_EQ(level->startZ, 0);
+    EXPECT_EQ(level->finishZ, 80);
+    EXPECT_EQ(level->trackWidth, 10);
+    EXPECT_EQ(level->colors.ground, Engine::Color(0x10 / 255.0f, 0x20 / 255.0f, 0x30 / 255.0f));
+    EXPECT_NEAR(level->colors.wall.a, 128 / 255.0f, 1e-6);
+    ASSERT_EQ(level->walls.size(), 2u);
+    EXPECT_EQ(level->walls[0].position, glm::vec3(2, 0, 20));
+    EXPECT_TRUE(level->walls[0].mover);
+    EXPECT_EQ(level->walls[0].color, Engine::Color(0, 1, 0));
+    EXPECT_FALSE(level->walls[1].mover);
+    EXPECT_FALSE(level->walls[1].color.has_value());
+    ASSERT_EQ(level->placers.size(), 1u);
+    EXPECT_EQ(level->placers[0].walls, std::vector<int>{1});
+    EXPECT_EQ(level->placers[0].min, -2);
+}
+
+// One fault per case: the first error names the file, the field and the reason.
+struct BadLevelCase {
+    const char* name;
+    std::string from, to;  // replaced in GoodLevel
+    std::string field, reason;
+};
+
+void PrintTo(const BadLevelCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class BadLevelTest : public ::testing::TestWithParam<BadLevelCase> {};
+
+TEST_P(BadLevelTest, IsRejectedWithFileFieldAndReason) {
+    const BadLevelCase& c = GetParam();
+    std::string text = GoodLevel;
+    const size_t at = text.find(c.from);
+    ASSERT_NE(at, std::string::npos) << c.from;
+    text.replace(at, c.from.size(), c.to);
+
+    TestSupport::CapturedLog log;
+    ContentReport report;
+    EXPECT_FALSE(Parse(text, report));
+    // Later errors may follow from the first (walls off a track that has no width).
+    ASSERT_FALSE(report.errors.empty());
+    const std::string& message = report.errors.front();
+    EXPECT_NE(message.find("Level file 'sample.json': field '" + c.field + "'"), std::string::npos)
+        << message;
+    EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+    EXPECT_EQ(log.sink.Count(Engine::LogLevel::Error), static_cast<int>(report.errors.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, BadLevelTest,
+    ::testing::Values(
+        BadLevelCase{"MissingBotCount", "\"botCount\": 2,", "", "botCount", "is missing"},
+        BadLevelCase{"TooManyBots", "\"botCount\": 2", "\"botCount\": 5", "botCount", "must be 0 to 4"},
+        BadLevelCase{"FractionalBots", "\"botCount\": 2", "\"botCount\": 1.5", "botCount", "whole number"},
+        BadLevelCase{"StartEqualsFinish", "\"finish\": 80", "\"finish\": 0", "track.finish", "must differ"},
+        BadLevelCase{"TrackWithoutWidth", "\"width\": 10", "\"width\": 0", "track.width", "greater than 0"},
+        BadLevelCase{"TextForNumber", "\"start\": 0", "\"start\": \"zero\"", "track.start",
+                     "must be a number"},
+        BadLevelCase{"ShortVector", "[4, 3, 0.5]", "[4, 3]", "walls[1].size", "3 numbers"},
+        BadLevelCase{"FlatWall", "[4, 3, 0.5]", "[4, 0, 0.5]", "walls[1].size", "greater than 0"},
+        BadLevelCase{"WallPastTheFinish", "[0, 0, 40]", "[0, 0, 95]", "walls[1].position",
+                     "outside the track"},
+        BadLevelCase{"WallOffTheSide", "[0, 0, 40]", "[7, 0, 40]", "walls[1].position", "off the track"},
+        BadLevelCase{"MoverNotBool", "\"mover\": true", "\"mover\": 1", "walls[0].mover", "true or false"},
+        BadLevelCase{"BadColour", "\"#00ff00\"", "\"green\"", "walls[0].color", "#RRGGBB"},
+        BadLevelCase{"PlacerIndexOutOfRange", "\"walls\": [1]", "\"walls\": [2]", "placers[0].walls[0]",
+                     "index of a wall"},
+        BadLevelCase{"PlacerRangeReversed", "[-2, 2]", "[2, -2]", "placers[0].range", "greater than max"},
+        BadLevelCase{"WallsNotAList", "\"walls\": [", "\"walls\": 3, \"x\": [", "walls", "must be an array"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LevelFileTest, UnknownFieldIsAWarningNotAFailure) {
+    TestSupport::CapturedLog log;
+    ContentReport report;
+    std::string text = GoodLevel;
+    text.replace(text.find("\"mover\""), 7, "\"mvoer\"");
+    EXPECT_TRUE(Parse(text, report));
+    ASSERT_EQ(report.warnings.size(), 1u);
+    EXPECT_NE(report.warnings[0].find("field 'walls[0].mvoer': unknown field"), std::string::npos);
+}
+
+// A scratch content directory, removed afterwards.
+class ContentDirectory : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() /
+              ("kunai-levels-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    void Write(const std::string& name, const std::string& text) const { std::ofstream(dir / name) << text; }
+
+    std::filesystem::path dir;
+    TestSupport::CapturedLog log;
+};
+
+TEST_F(ContentDirectory, BadLevelFilesAreReportedAndLeftOutOfTheCatalogue) {
+    Write("catalogue.json", R"({"levels": ["a.json", "broken.json", "missing.json", "b.json"]})");
+    Write("a.json", GoodLevel);
+    Write("broken.json", "{\"botCount\": 1,\n \"track\": {\"start\": 0, }\n}");
+    Write("b.json", GoodLevel);
+
+    ContentReport report;
+    const LevelCatalogueSpec catalogue = LoadLevelCatalogue(dir.string(), MaxBots, report);
+    ASSERT_EQ(catalogue.levels.size(), 2u);
+    EXPECT_EQ(catalogue.levels[0].file, (dir / "a.json").string());
+    EXPECT_EQ(catalogue.levels[1].file, (dir / "b.json").string());
+    ASSERT_EQ(report.errors.size(), 2u);
+    EXPECT_NE(report.errors[0].find((dir / "broken.json").string()), std::string::npos);
+    EXPECT_NE(report.errors[0].find("line 2"), std::string::npos) << report.errors[0];
+    EXPECT_NE(report.errors[1].find((dir / "missing.json").string()), std::string::npos);
+    EXPECT_NE(report.errors[1].find("cannot read"), std::string::npos) << report.errors[1];
+    EXPECT_EQ(log.sink.Count(Engine::LogLevel::Error), 2);
+}
+
+TEST_F(ContentDirectory, CatalogueSettingsAndTheirLimits) {
+    Write("one.json", GoodLevel);
+    struct Case {
+        std::string catalogue;
+        size_t levels, errors, warnings;
+        int repeat, fixed;
+    };
+    const Case cases[] = {
+        {R"({"levels": ["one.json", "one.json", "one.json"], "repeatLevelIndex": 2, "fixedLevelIndex": 0})",
+         3, 0, 1, 2, 0},
+        {R"({"levels": ["one.json", "one.json"], "fixedLevelIndex": 5})", 2, 0, 2, 1, 5},
+        {R"({"levels": []})", 0, 1, 0, 1, -1},
+        {R"({"levels": ["one.json"], "repeatLevelIndex": -1, "fixedLevelIndex": -3})", 1, 2, 0, 0, -1},
+        {R"({"level": ["one.json"]})", 0, 2, 1, 1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.catalogue);
+        Write("catalogue.json", c.catalogue);
+        ContentReport report;
+        const LevelCatalogueSpec catalogue = LoadLevelCatalogue(dir.string(), MaxBots, report);
+        EXPECT_EQ(catalogue.levels.size(), c.levels);
+        EXPECT_EQ(report.errors.size(), c.errors);
+        EXPECT_EQ(report.warnings.size(), c.warnings);
+        EXPECT_EQ(catalogue.repeatLevelIndex, c.repeat);
+        EXPECT_EQ(catalogue.fixedLevelIndex, c.fixed);
+    }
+}
+
+TEST(ShippedLevels, AllLoadCleanlyWithARisingDifficulty) {
+    TestSupport::CapturedLog log;
+    ContentReport report;
+    const LevelCatalogueSpec catalogue = LoadLevelCatalogue(KUNAI_ASSETS_DIR "/levels", MaxBots, report);
+    EXPECT_TRUE(report.Ok()) << report.errors.front();
+    EXPECT_TRUE(report.warnings.empty()) << report.warnings.front();
+    ASSERT_GE(catalogue.levels.size(), 12u);
+    EXPECT_GE(static_cast<int>(catalogue.levels.size()), catalogue.repeatLevelIndex + 2);
+
+    auto movers = [](const LevelSpec& level) {
+        int count = 0;
+        for (const auto& wall : level.walls) count += wall.mover ? 1 : 0;
+        return count;
+    };
+    EXPECT_EQ(catalogue.levels.front().botCount, 1);
+    EXPECT_LE(catalogue.levels.front().walls.size(), 4u);
+    EXPECT_EQ(movers(catalogue.levels.front()), 0);
+    EXPECT_EQ(catalogue.levels.back().botCount, 4);
+    EXPECT_GE(movers(catalogue.levels.back()), 8);
+    for (size_t i = 1; i < catalogue.levels.size(); ++i) {
+        const LevelSpec& before = catalogue.levels[i - 1];
+        const LevelSpec& level = catalogue.levels[i];
+        SCOPED_TRACE(level.file);
+        EXPECT_GE(level.botCount, before.botCount);
+        EXPECT_GT(level.walls.size(), before.walls.size());
+        EXPECT_GE(movers(level), movers(before));
+    }
+}
+
+}  // namespace

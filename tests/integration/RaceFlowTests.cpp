@@ -1,0 +1,348 @@
+// The race flow in the real game scene, run headless: start-up, the first touch, wins and losses,
+// the saved level index across runs, the catalogue's random tail and the progress reports.
+// Characters do not run on their own yet, so the tests teleport them over the line.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/prefs/PrefsStore.h"
+#include "game/characters/PlayableCharacter.h"
+#include "game/levels/FinishLine.h"
+#include "game/levels/GameManager.h"
+#include "game/levels/LevelEnvironment.h"
+#include "game/levels/LevelManager.h"
+#include "game/presentation/LevelText.h"
+#include "game/presentation/SimpleCameraFollower.h"
+#include "game/presentation/UIController.h"
+#include "game/presentation/WinAnimPlayer.h"
+#include "game/scene/GameSession.h"
+#include "support/TestScene.h"
+
+namespace {
+
+const LevelCatalogueSpec& ShippedCatalogue() {
+    static const LevelCatalogueSpec catalogue = [] {
+        ContentReport report;
+        LevelCatalogueSpec loaded = LoadLevelCatalogue(KUNAI_ASSETS_DIR "/levels", Tuning::BotCount, report);
+        EXPECT_TRUE(report.Ok());
+        return loaded;
+    }();
+    return catalogue;
+}
+
+constexpr glm::vec2 Finger{270, 300};
+
+class RaceFlowTest : public ::testing::Test {
+protected:
+    // A new game run on `prefs` (nullptr: the session's own in-memory store); its level events are
+    // written to `journal` from before the first frame.
+    GameSession& Start(Engine::PrefsStore* prefs = nullptr, LevelCatalogueSpec catalogue = ShippedCatalogue(),
+                       bool autoContinue = false) {
+        journal.clear();
+        session.reset();
+        GameSession::Options options;
+        options.prefs = prefs;
+        options.autoContinue = autoContinue;
+        options.catalogue = std::move(catalogue);
+        session = std::make_unique<GameSession>(std::move(options));
+        GameManager& game = Game();
+        LevelManager& levels = Levels();
+        game.LevelStartEvent.Subscribe([this](int i) { Note("start", i); });
+        game.LevelCompletedEvent.Subscribe([this](int i) { Note("completed", i); });
+        game.LevelFailEvent.Subscribe([this](int i) { Note("fail", i); });
+        game.LevelRestartEvent.Subscribe([this](int i) { Note("restart", i); });
+        levels.LevelUpEvent.Subscribe([this](int i) { Note("levelUp", i); });
+        levels.LevelFailedEvent.Subscribe([this] { journal.push_back("levelFailed"); });
+        return *session;
+    }
+    void Note(const char* what, int value) {
+        journal.push_back(std::string(what) + " " + std::to_string(value));
+    }
+
+    GameManager& Game() const { return *session->Refs().gameManager; }
+    LevelManager& Levels() const { return *session->Refs().levelManager; }
+    UIController& Ui() const { return *session->Refs().ui; }
+    PlayableCharacter& Player() const { return *session->Refs().player; }
+    PlayableCharacter& Bot(int i) const { return *session->Refs().bots.at(i); }
+    LevelEnvironment& Level() const { return *Levels().CurrentLevelEnvironment(); }
+    [[nodiscard]] std::string Label() const { return Ui()._levelText->_levelText->GetText(); }
+    [[nodiscard]] int Stored() const { return session->GetScene().GetPrefs().GetInt("CurrentLevel", -1); }
+
+    // Runs to the first eligible frame and touches: the race is on.
+    void StartRace() {
+        session->RunFrames(std::max(0, GameManager::StartFrameThreshold + 1 - session->FrameCount()));
+        const int frame = session->FrameCount();
+        session->Finger().Tap(frame, Finger);
+        session->RunFrame();
+        ASSERT_TRUE(Game().IsGameStarted());
+    }
+    // Puts the character just past the finish line and runs until the level has recorded it, then
+    // sends it back to the start line (nothing else moves racers home yet).
+    void CrossFinish(PlayableCharacter& character) {
+        const int before = Level().FinishedCount();
+        const glm::vec3 home = character.GetTransform().GetPosition();
+        const float finishZ = Level()._finishLine->GetTransform().GetPosition().z;
+        GameSession::Teleport(character, {home.x, home.y, finishZ + 0.2f});
+        for (int i = 0; i < 5 && Level().FinishedCount() == before; ++i) session->RunFrame();
+        ASSERT_EQ(Level().FinishedCount(), before + 1) << character.GetSceneObject().GetName();
+        GameSession::Teleport(character, {home.x, home.y, 0});
+    }
+    void RunSeconds(float seconds) { session->RunFrames(static_cast<int>(seconds * 60 + 0.5f)); }
+
+    TestSupport::CapturedLog log;
+    std::unique_ptr<GameSession> session;
+    std::vector<std::string> journal;
+};
+
+TEST_F(RaceFlowTest, FirstRunLoadsLevelOneAndWaitsWithTheTutorial) {
+    Start();
+    session->RunFrame();
+    EXPECT_EQ(Levels().CurrentLevelIndex(), 0);
+    EXPECT_EQ(Label(), "1");
+    EXPECT_TRUE(Ui().IsTutorialShown());
+    EXPECT_FALSE(Game().IsGameStarted());
+    ASSERT_NE(Levels().CurrentLevelEnvironment(), nullptr);
+    EXPECT_EQ(Level().botCount, ShippedCatalogue().levels[0].botCount);
+    // The first level's bots race, the others are hidden.
+    for (int i = 0; i < Tuning::BotCount; ++i) {
+        EXPECT_EQ(Bot(i).GetSceneObject().IsActiveSelf(), i < Level().botCount) << "bot " << i;
+    }
+    EXPECT_EQ(session->GetScene().GetTime().TargetFrameRate(), 60);
+    EXPECT_FALSE(session->GetScene().GetInput().IsMultiTouchEnabled());
+    EXPECT_FALSE(session->GetScene().GetPrefs().HasKey("CurrentLevel"));
+}
+
+TEST_F(RaceFlowTest, AFingerHeldFromTheStartBeginsTheRaceOnFrame31) {
+    Start();
+    session->Finger().Press(0, Finger);
+    session->RunFrames(31);  // frames 0 to 30
+    EXPECT_FALSE(Game().IsGameStarted());
+    EXPECT_TRUE(journal.empty());
+
+    session->RunFrame();  // frame 31
+    EXPECT_TRUE(Game().IsGameStarted());
+    EXPECT_EQ(journal, std::vector<std::string>{"start 0"});
+    EXPECT_FALSE(Ui().IsTutorialShown());
+    EXPECT_FALSE(Game().IsEnabled());
+
+    session->RunFrames(30);
+    EXPECT_EQ(journal, std::vector<std::string>{"start 0"});
+}
+
+TEST_F(RaceFlowTest, ATapDuringTheFirst30FramesStartsNothing) {
+    Start();
+    session->Finger().Tap(20, Finger);
+    session->RunFrames(120);
+    EXPECT_FALSE(Game().IsGameStarted());
+    EXPECT_TRUE(journal.empty());
+}
+
+TEST_F(RaceFlowTest, AWinStoresTheNextIndexAtOnceAndShowsTheLevelUpPopupLater) {
+    Start();
+    StartRace();
+    CrossFinish(Player());
+
+    EXPECT_EQ(Stored(), 1);
+    EXPECT_EQ(journal, (std::vector<std::string>{"start 0", "levelUp 1", "completed 0"}));
+    EXPECT_FALSE(Game().IsGameStarted());
+    EXPECT_EQ(Levels().CurrentLevelIndex(), 0);
+    EXPECT_GT(session->Refs().camera->_confettiParticle->_threeSources[0]->PlayCount(), 0);
+
+    // Touches while the pop-up is pending start nothing; the pop-up comes 1.5 s after the finish.
+    session->Finger().Tap(session->FrameCount() + 5, Finger);
+    RunSeconds(1.4f);
+    EXPECT_FALSE(Ui().IsLevelUpShown());
+    RunSeconds(0.2f);
+    EXPECT_TRUE(Ui().IsLevelUpShown());
+    EXPECT_EQ(journal.size(), 3u);
+
+    Ui().OnNextLevelBtnClick();
+    EXPECT_FALSE(Ui().IsLevelUpShown());
+    EXPECT_EQ(Levels().CurrentLevelIndex(), 1);
+    EXPECT_TRUE(Ui().IsTutorialShown());
+    EXPECT_EQ(Label(), "1") << "the label changes when the next race starts";
+    StartRace();
+    EXPECT_EQ(Label(), "2");
+    EXPECT_EQ(journal.back(), "start 1");
+}
+
+TEST_F(RaceFlowTest, ALossStoresNothingAndReplayRestartsTheSameIndex) {
+    Start();
+    StartRace();
+    ASSERT_GE(Level().botCount, 1);
+    Ref<LevelEnvironment> lostLevel = Level();
+    CrossFinish(Bot(0));
+    EXPECT_EQ(journal, std::vector<std::string>{"start 0"}) << "a bot's finish ends nothing";
+    EXPECT_TRUE(Game().IsGameStarted());
+    CrossFinish(Player());
+
+    EXPECT_EQ(journal, (std::vector<std::string>{"start 0", "levelFailed", "fail 0"}));
+    EXPECT_FALSE(session->GetScene().GetPrefs().HasKey("CurrentLevel"));
+    EXPECT_EQ(Bot(0).GetSceneObject().GetComponent<PlayableCharacter>()->HasEnteredFinish(), true);
+    RunSeconds(1.4f);
+    EXPECT_FALSE(Ui().IsGameOverShown());
+    RunSeconds(0.2f);
+    ASSERT_TRUE(Ui().IsGameOverShown());
+
+    Ui().OnReplayBtnClick();
+    EXPECT_EQ(journal.back(), "restart 0");
+    EXPECT_EQ(Levels().CurrentLevelIndex(), 0);
+    EXPECT_TRUE(Game().IsEnabled());
+    session->RunFrame();
+    EXPECT_FALSE(lostLevel) << "the lost level's instance is gone";
+    EXPECT_EQ(Level().FinishedCount(), 0);
+    StartRace();
+    EXPECT_EQ(journal.back(), "start 0");
+    EXPECT_EQ(Label(), "1");
+}
+
+TEST_F(RaceFlowTest, FinishesAfterTheRaceEndedRaiseNothing) {
+    Start();
+    StartRace();
+    CrossFinish(Player());
+    const auto afterWin = journal;
+    CrossFinish(Bot(0));
+    RunSeconds(2);
+    EXPECT_EQ(journal, afterWin);
+    EXPECT_EQ(Stored(), 1);
+}
+
+TEST_F(RaceFlowTest, QuittingAfterAWinResumesAtTheNextLevel) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() /
+        ("kunai-resume-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "prefs.sqlite3").string();
+    {
+        auto prefs = Engine::PrefsStore::OpenFile(path);
+        Start(prefs.get());
+        StartRace();
+        CrossFinish(Player());
+        // Quit before the next-level button.
+        EXPECT_TRUE(session->Quit());
+        session.reset();
+    }
+    {
+        auto prefs = Engine::PrefsStore::OpenFile(path);
+        Start(prefs.get());
+        session->RunFrame();
+        EXPECT_EQ(Levels().CurrentLevelIndex(), 1);
+        EXPECT_EQ(Label(), "2");
+        EXPECT_EQ(Level().GetSceneObject().GetName(), "Level " + ShippedCatalogue().levels[1].name);
+        session.reset();
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(RaceFlowTest, PastTheCatalogueTheRandomTailNeverRepeatsNorPlaysTheFirstLevel) {
+    auto prefs = Engine::PrefsStore::CreateInMemory();
+    const int count = static_cast<int>(ShippedCatalogue().levels.size());
+    prefs->SetInt("CurrentLevel", count);
+    Start(prefs.get());
+    std::vector<std::string> played;
+    Levels().LevelLoadedEvent.Subscribe(
+        [&](LevelEnvironment& level) { played.push_back(level.GetSceneObject().GetName()); });
+    session->RunFrame();
+    for (int i = 0; i < 60; ++i) {
+        Ui().OnNextLevelBtnClick();
+        session->RunFrame();
+    }
+    ASSERT_EQ(played.size(), 61u);
+    EXPECT_EQ(Levels().CurrentLevelIndex(), count + 60);
+    const std::string first = "Level " + ShippedCatalogue().levels[0].name;
+    for (size_t i = 0; i < played.size(); ++i) {
+        EXPECT_NE(played[i], first) << "load " << i;
+        if (i > 0) EXPECT_NE(played[i], played[i - 1]) << "load " << i;
+    }
+    // One level instance at a time under the container.
+    EXPECT_EQ(session->Refs().levelContainer->GetSceneObject().GetChildCount(), 1);
+}
+
+TEST_F(RaceFlowTest, ProgressIsReportedOnEveryEighthFrameUntilThePlayerFinishes) {
+    Start();
+    std::vector<std::pair<int, float>> reports;
+    Levels().LevelProgressUpdateEvent.Subscribe(
+        [&](float progress) { reports.emplace_back(session->FrameCount(), progress); });
+    session->RunFrames(40);
+    std::vector<int> frames;
+    for (const auto& [frame, progress] : reports) frames.push_back(frame);
+    EXPECT_EQ(frames, (std::vector<int>{0, 8, 16, 24, 32}));
+    EXPECT_NEAR(reports.back().second, 0.0f, 1e-3);
+
+    StartRace();
+    const float finishZ = Level()._finishLine->GetTransform().GetPosition().z;
+    const glm::vec3 start = Player().GetTransform().GetPosition();
+    GameSession::Teleport(Player(), {start.x, start.y, finishZ * 0.5f});
+    // Up to and including the next frame whose number is a multiple of 8.
+    do {
+        session->RunFrame();
+    } while (session->FrameCount() % 8 != 1);
+    EXPECT_NEAR(reports.back().second, 0.5f, 1e-4);
+
+    CrossFinish(Player());
+    const size_t atFinish = reports.size();
+    session->RunFrames(40);
+    EXPECT_EQ(reports.size(), atFinish) << "reports stop at the player's finish";
+    for (const auto& [frame, progress] : reports) EXPECT_EQ(frame % 8, 0) << frame;
+}
+
+TEST_F(RaceFlowTest, BadLevelFilesAreReportedAndTheGoodOnesStillPlay) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() /
+        ("kunai-badlevels-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::filesystem::copy_file(KUNAI_ASSETS_DIR "/levels/level01.json", dir / "good.json");
+    std::ofstream(dir / "bad.json") << R"({"botCount": 9, "track": {"start": 0, "finish": 50}, "walls": []})";
+    std::ofstream(dir / "catalogue.json") << R"({"levels": ["bad.json", "good.json"]})";
+
+    ContentReport report;
+    LevelCatalogueSpec catalogue = LoadLevelCatalogue(dir.string(), Tuning::BotCount, report);
+    ASSERT_EQ(report.errors.size(), 1u);
+    EXPECT_NE(report.errors[0].find((dir / "bad.json").string() + "': field 'botCount': must be 0 to 4"),
+              std::string::npos)
+        << report.errors[0];
+    EXPECT_TRUE(log.sink.Contains(report.errors[0]));
+
+    Start(nullptr, catalogue);
+    session->RunFrame();
+    EXPECT_EQ(Level().GetSceneObject().GetName(), "Level " + ShippedCatalogue().levels[0].name);
+    session.reset();
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(RaceFlowTest, TheHeadlessRunRecordsEachRaceAndPressesThePopupsButton) {
+    Start(nullptr, ShippedCatalogue(), true);
+    std::vector<int> places;
+    session->RaceFinishedEvent.Subscribe([&](const RaceResult& race) { places.push_back(race.place); });
+
+    StartRace();
+    RunSeconds(2);
+    CrossFinish(Player());
+    ASSERT_EQ(session->Races().size(), 1u);
+    EXPECT_EQ(session->Races()[0].levelNumber, 1);
+    EXPECT_EQ(session->Races()[0].place, 1);
+    EXPECT_NEAR(session->Races()[0].seconds, 2.0, 0.1);
+    // After a win the level-up pop-up's next-level button is pressed as soon as it shows.
+    RunSeconds(1.6f);
+    EXPECT_EQ(Levels().CurrentLevelIndex(), 1);
+    EXPECT_FALSE(Ui().IsLevelUpShown());
+    EXPECT_TRUE(Game().IsEnabled());
+
+    StartRace();
+    CrossFinish(Bot(0));
+    CrossFinish(Player());
+    RunSeconds(1.6f);
+    // After a loss it is the replay button.
+    EXPECT_EQ(journal.back(), "restart 1");
+    EXPECT_EQ(Levels().CurrentLevelIndex(), 1);
+    EXPECT_EQ(places, (std::vector<int>{1, 2}));
+    EXPECT_EQ(session->Races()[1].levelNumber, 2);
+}
+
+}  // namespace
