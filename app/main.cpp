@@ -1,17 +1,23 @@
 // kunai-race: the game's executable. For now it runs the game without a window (--headless) at
 // a fixed 1/60 s frame; the window comes with the rendering work.
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
+#include <iostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
+#include "engine/platform/AnalyticsService.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
 #include "engine/prefs/PrefsStore.h"
+#include "framework/serialization/checkpoint/GameStateCheckpoint.h"
 #include "game/levels/LevelFile.h"
 #include "game/scene/GameSession.h"
 #include "game/scene/Tuning.h"
@@ -40,7 +46,39 @@ Input file (--input): one step a line, "FRAME ACTION [X Y]"; '#' starts a commen
 Example: hold the finger down from frame 31 to frame 90.
   31 press 270 400
   90 release
-A race waits for the first touch after frame 30.)";
+A race waits for the first touch after frame 30.
+
+Simulated ads and purchases (--monetize): comma-separated "FRAME:COMMAND" steps, COMMAND one of
+  fs (interstitial shown), rv (rewarded video, rewarded), rv-noreward, iap (purchase), iap-fail
+Example: --monetize 200:fs,400:iap
+
+Analytics go to analytics.jsonl in the data directory (rotated at 4 MiB); --print-analytics also
+prints every event and user data value to the terminal.)";
+
+// "FRAME:COMMAND,FRAME:COMMAND" into (frame, command) steps; false on a malformed step.
+bool ParseMonetizeSteps(const std::string& text, std::vector<std::pair<int, std::string>>& steps,
+                        std::string& error) {
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find(',', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string step = text.substr(start, end - start);
+        const size_t colon = step.find(':');
+        int frame = -1;
+        try {
+            if (colon != std::string::npos) frame = std::stoi(step.substr(0, colon));
+        } catch (const std::exception&) {
+            frame = -1;
+        }
+        if (colon == std::string::npos || frame < 0 || colon + 1 >= step.size()) {
+            error = "--monetize: '" + step + "' is not FRAME:COMMAND";
+            return false;
+        }
+        steps.emplace_back(frame, step.substr(colon + 1));
+        start = end + 1;
+    }
+    return true;
+}
 
 bool HasDisplay() {
     const char* x11 = std::getenv("DISPLAY");
@@ -66,6 +104,9 @@ int main(int argc, char** argv) {
     std::string dataDir;
     std::string inputPath;
     std::string levelsDir = std::string(KUNAI_ASSETS_DIR) + "/levels";
+    std::string checkpointPath;
+    bool printAnalytics = false;
+    std::string monetize;
     app.add_flag("--headless", headless, "Run without a window at a fixed 1/60 s frame");
     app.add_option("--frames", frames, "Stop after N frames")
         ->check(CLI::Range(1, std::numeric_limits<int>::max()));
@@ -78,6 +119,11 @@ int main(int argc, char** argv) {
         ->check(CLI::ExistingFile);
     app.add_option("--levels", levelsDir, "Directory of the level files and catalogue.json")
         ->check(CLI::ExistingDirectory);
+    app.add_option("--checkpoint", checkpointPath,
+                   "Start from a game state checkpoint file (e.g. assets/checkpoints/level_10.json)")
+        ->check(CLI::ExistingFile);
+    app.add_flag("--print-analytics", printAnalytics, "Print every analytics event to the terminal");
+    app.add_option("--monetize", monetize, "Simulated ads and purchases by frame (format below)");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
@@ -115,6 +161,17 @@ int main(int argc, char** argv) {
     }
 
     GameSession::Options options;
+    if (!checkpointPath.empty()) {
+        std::string error;
+        auto checkpoint = OsprelGames::GameStateCheckpoint::GameStateCheckpoint::LoadFromFile(checkpointPath, &error);
+        if (!checkpoint) return Fail(ExitBadContent, error);
+        options.checkpoint =
+            std::make_shared<const OsprelGames::GameStateCheckpoint::GameStateCheckpoint>(std::move(*checkpoint));
+    }
+    std::vector<std::pair<int, std::string>> monetizeSteps;
+    if (std::string error; !ParseMonetizeSteps(monetize, monetizeSteps, error)) {
+        return Fail(ExitBadArguments, error);
+    }
     options.seed = seed;
     options.catalogue = std::move(catalogue);
     options.autoContinue = races > 0;
@@ -129,6 +186,10 @@ int main(int argc, char** argv) {
         (std::filesystem::path(dataDir) / Engine::PrefsStore::DefaultFileName).string();
     std::unique_ptr<Engine::PrefsStore> prefs = Engine::PrefsStore::OpenFile(prefsPath);
     options.prefs = prefs.get();
+    Engine::JsonLinesAnalyticsService analyticsService(
+        (std::filesystem::path(dataDir) / Engine::JsonLinesAnalyticsService::DefaultFileName).string());
+    options.analytics.service = &analyticsService;
+    if (printAnalytics) options.analytics.printTo = &std::cout;
 
     std::signal(SIGINT, RequestStop);
     std::signal(SIGTERM, RequestStop);
@@ -144,8 +205,18 @@ int main(int argc, char** argv) {
         });
 
         const long long frameLimit = frames > 0 ? frames : static_cast<long long>(races) * FramesPerRaceLimit;
+        size_t nextStep = 0;
+        std::stable_sort(monetizeSteps.begin(), monetizeSteps.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
         while (!g_stopRequested && session.FrameCount() < frameLimit &&
                (races == 0 || static_cast<int>(session.Races().size()) < races)) {
+            for (; nextStep < monetizeSteps.size() && monetizeSteps[nextStep].first <= session.FrameCount();
+                 ++nextStep) {
+                const std::string& command = monetizeSteps[nextStep].second;
+                if (!OsprelGames::Analytics::RunDebugMonetizationCommand(session.Analytics(), command)) {
+                    std::fprintf(stderr, "kunai-race: --monetize: unknown command '%s'\n", command.c_str());
+                }
+            }
             session.RunFrame();
         }
         if (races > 0 && frames == 0 && static_cast<int>(session.Races().size()) < races &&

@@ -2,6 +2,8 @@
 
 #include "engine/physics/Rigidbody.h"
 #include "engine/prefs/PrefsStore.h"
+#include "framework/analytics/LevelEventsSource.h"
+#include "framework/serialization/checkpoint/GameStateCheckpointLoader.h"
 #include "game/characters/PlayableCharacter.h"
 #include "game/levels/GameManager.h"
 #include "game/levels/LevelEnvironment.h"
@@ -12,7 +14,19 @@ GameSession::GameSession(Options options)
     : _scene(std::make_unique<Scene>(options.seed)), _autoContinue(options.autoContinue) {
     if (options.prefs) _scene->SetPrefs(options.prefs);
     _loop = std::make_unique<Engine::FrameLoop>(*_scene);
-    _refs = BuildGameScene(*_scene, options.catalogue, options.tuning);
+    {
+        // One batch, so the checkpoint loader's early order puts its writes before every other
+        // component's creation.
+        Engine::ConstructionScope batch(*_scene);
+        if (options.checkpoint) {
+            _scene->CreateObject("GameStateCheckpointLoader")
+                .AddComponent<OsprelGames::GameStateCheckpoint::GameStateCheckpointLoader>()
+                .SetCheckpoint(options.checkpoint);
+        }
+        _refs = BuildGameScene(*_scene, options.catalogue, options.tuning);
+        _analytics = OsprelGames::Analytics::BuildAnalytics(*_scene, nullptr, options.analytics);
+        _analytics.levelEvents->Connect(*_refs.gameManager, *_refs.levelManager);
+    }
 
     GameManager& game = *_refs.gameManager;
     game.LevelStartEvent.Subscribe([this](int) { _raceStartTime = _scene->GetTime().TimeSinceStart(); });

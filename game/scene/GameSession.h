@@ -9,6 +9,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/core/FrameLoop.h"
+#include "framework/analytics/AnalyticsScene.h"
 #include "game/levels/LevelFile.h"
 #include "game/scene/GameScene.h"
 #include "game/scene/ScriptedFinger.h"
@@ -16,6 +17,9 @@
 
 namespace Engine {
 class PrefsStore;
+}
+namespace OsprelGames::GameStateCheckpoint {
+class GameStateCheckpoint;
 }
 
 // One race the player's character finished.
@@ -38,6 +42,10 @@ public:
         Tuning tuning;
         // Once a race's pop-up is shown, press its button: next level after a win, replay after a loss.
         bool autoContinue = false;
+        // The analytics object's settings (service, terminal echo, clocks).
+        OsprelGames::Analytics::AnalyticsOptions analytics;
+        // Written to the preferences before any other component is created (--checkpoint).
+        std::shared_ptr<const OsprelGames::GameStateCheckpoint::GameStateCheckpoint> checkpoint;
     };
 
     explicit GameSession(Options options);
@@ -47,6 +55,7 @@ public:
 
     [[nodiscard]] Scene& GetScene() const { return *_scene; }
     [[nodiscard]] const GameSceneRefs& Refs() const { return _refs; }
+    [[nodiscard]] const OsprelGames::Analytics::AnalyticsRefs& Analytics() const { return _analytics; }
     [[nodiscard]] ScriptedFinger& Finger() { return _finger; }
 
     // Runs one frame at the fixed frame time, the finger's steps for it fed first.
@@ -72,6 +81,7 @@ private:
     std::unique_ptr<Scene> _scene;
     std::unique_ptr<Engine::FrameLoop> _loop;
     GameSceneRefs _refs;
+    OsprelGames::Analytics::AnalyticsRefs _analytics;
     ScriptedFinger _finger;
     std::vector<RaceResult> _races;
     double _raceStartTime = 0;
