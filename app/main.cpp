@@ -13,12 +13,15 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/WindowRun.h"
 #include "engine/platform/AnalyticsService.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
 #include "engine/prefs/PrefsStore.h"
+#include "engine/render/backend/Allocator.h"
 #include "framework/serialization/checkpoint/GameStateCheckpoint.h"
 #include "game/levels/LevelFile.h"
+#include "game/scene/Autoplayer.h"
 #include "game/scene/GameSession.h"
 #include "game/scene/Tuning.h"
 
@@ -94,10 +97,12 @@ int Fail(int code, const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    Engine::TuneAllocatorForSoftwareGL();
     CLI::App app{"Kunai Race: a one-finger 3D racing game."};
     app.footer(InputFormatHelp);
 
     bool headless = false;
+    bool autoplay = false;
     int frames = 0;
     int races = 0;
     std::uint32_t seed = 1;
@@ -108,6 +113,8 @@ int main(int argc, char** argv) {
     bool printAnalytics = false;
     std::string monetize;
     app.add_flag("--headless", headless, "Run without a window at a fixed 1/60 s frame");
+    app.add_flag("--autoplay", autoplay,
+                 "A built-in finger plays the player's character and presses the pop-ups' buttons");
     app.add_option("--frames", frames, "Stop after N frames")
         ->check(CLI::Range(1, std::numeric_limits<int>::max()));
     app.add_option("--races", races, "Stop after N finished races, printing one line per race")
@@ -124,6 +131,10 @@ int main(int argc, char** argv) {
         ->check(CLI::ExistingFile);
     app.add_flag("--print-analytics", printAnalytics, "Print every analytics event to the terminal");
     app.add_option("--monetize", monetize, "Simulated ads and purchases by frame (format below)");
+    WindowRunOptions windowRun;
+    app.add_option("--screenshot", windowRun.screenshotPath, "Write a PNG of the rendered frame --at-frame N");
+    app.add_option("--at-frame", windowRun.screenshotFrame, "Engine frame of the --screenshot (default 60)")
+        ->check(CLI::Range(0, std::numeric_limits<int>::max()));
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
@@ -131,18 +142,17 @@ int main(int argc, char** argv) {
         return app.exit(error) == 0 ? ExitOk : ExitBadArguments;
     }
 
+    // SDL_VIDEODRIVER=offscreen renders without a display (screenshots, smoke tests).
+    const char* videoDriver = std::getenv("SDL_VIDEODRIVER");
+    const bool offscreen = videoDriver && std::string(videoDriver) == "offscreen";
     if (!headless) {
-        if (!HasDisplay()) {
+        if (!HasDisplay() && !offscreen) {
             return Fail(ExitBadArguments,
                         "no display found (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
                         "Run the game without a window with: kunai-race --headless --frames 600");
         }
-        return Fail(
-            ExitBadArguments,
-            "this build has no window yet.\nRun the game without a window with: kunai-race --headless "
-            "--frames 600");
     }
-    if (frames == 0 && races == 0) {
+    if (headless && frames == 0 && races == 0) {
         return Fail(ExitBadArguments, "--headless needs --frames N or --races N to know when to stop");
     }
 
@@ -174,7 +184,8 @@ int main(int argc, char** argv) {
     }
     options.seed = seed;
     options.catalogue = std::move(catalogue);
-    options.autoContinue = races > 0;
+    // The autoplayer presses the pop-ups' buttons itself.
+    options.autoContinue = races > 0 && !autoplay;
     std::optional<ScriptedFinger> finger;
     if (!inputPath.empty()) {
         std::string error;
@@ -198,6 +209,8 @@ int main(int argc, char** argv) {
     {
         GameSession session(std::move(options));
         if (finger) session.Finger() = std::move(*finger);
+        std::optional<Autoplayer> player;
+        if (autoplay) player.emplace(session, Autoplayer::Settings{.seed = seed});
         session.RaceFinishedEvent.Subscribe([&session](const RaceResult& race) {
             std::printf("race %zu: level %d, place %d, %.2f s\n", session.Races().size(), race.levelNumber,
                         race.place, race.seconds);
@@ -208,6 +221,19 @@ int main(int argc, char** argv) {
         size_t nextStep = 0;
         std::stable_sort(monetizeSteps.begin(), monetizeSteps.end(),
                          [](const auto& a, const auto& b) { return a.first < b.first; });
+        if (!headless) {
+            windowRun.frames = frames;
+            windowRun.beforeFrame = [&] {
+                for (; nextStep < monetizeSteps.size() && monetizeSteps[nextStep].first <= session.FrameCount();
+                     ++nextStep) {
+                    OsprelGames::Analytics::RunDebugMonetizationCommand(session.Analytics(),
+                                                                        monetizeSteps[nextStep].second);
+                }
+                if (player) player->Update();
+                return !g_stopRequested;
+            };
+            return RunWindowed(session, windowRun);
+        }
         while (!g_stopRequested && session.FrameCount() < frameLimit &&
                (races == 0 || static_cast<int>(session.Races().size()) < races)) {
             for (; nextStep < monetizeSteps.size() && monetizeSteps[nextStep].first <= session.FrameCount();
@@ -217,6 +243,7 @@ int main(int argc, char** argv) {
                     std::fprintf(stderr, "kunai-race: --monetize: unknown command '%s'\n", command.c_str());
                 }
             }
+            if (player) player->Update();
             session.RunFrame();
         }
         if (races > 0 && frames == 0 && static_cast<int>(session.Races().size()) < races &&

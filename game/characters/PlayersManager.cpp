@@ -3,6 +3,7 @@
 #include <cassert>
 
 #include "game/characters/PlayableCharacter.h"
+#include "game/characters/PlayerFeverController.h"
 #include "game/levels/LevelEnvironment.h"
 #include "game/levels/LevelManager.h"
 #include "game/presentation/BotProgressGroupValueSetter.h"
@@ -15,6 +16,7 @@ void PlayersManager::OnCreate() {
     _levelManager->LevelLoadedEvent.Subscribe(*this,
                                               [this](LevelEnvironment& level) { OnLevelLoaded(level); });
     assert(_player && "the players' manager needs the player's character");
+    if (_player) _feverController = _player->GetSceneObject().GetComponent<PlayerFeverController>();
 }
 
 Transform& PlayersManager::MainPlayerTransform() const {
@@ -23,8 +25,8 @@ Transform& PlayersManager::MainPlayerTransform() const {
 }
 
 bool PlayersManager::InFeverMode() const {
-    // No fever component exists yet (see the header); once it does this reads its flag.
-    return false;
+    const PlayerFeverController* fever = _feverController.Get();
+    return fever && fever->InFeverMode();
 }
 
 void PlayersManager::OnLevelLoaded(LevelEnvironment& createdLevelEnvironment) {

@@ -21,8 +21,7 @@ public:
 
     [[nodiscard]] Transform& MainPlayerTransform() const;
     // The player's fever component; nullptr when the character has none.
-    // NOTE: PlayerFeverController comes with the throw and fever work; until then there is none, and
-    // InFeverMode is false.
+    // The player's fever component, fetched on creation.
     [[nodiscard]] PlayerFeverController* FeverController() const { return _feverController.Get(); }
     [[nodiscard]] bool InFeverMode() const;
 

@@ -2,15 +2,10 @@
 
 #include <string>
 
-#include "engine/physics/Collider.h"
 #include "engine/physics/Layers.h"
-#include "engine/physics/Rigidbody.h"
-#include "engine/render/Material.h"
-#include "engine/render/MeshRenderer.h"
 #include "game/characters/PlayableCharacter.h"
-#include "game/characters/PlayerProgressUpdater.h"
+#include "game/characters/PlayerFeverController.h"
 #include "game/characters/PlayersManager.h"
-#include "game/characters/RigidbodyRotationStabilizer.h"
 #include "game/levels/DebugLogController.h"
 #include "game/levels/GameManager.h"
 #include "game/levels/LevelBuilder.h"
@@ -19,41 +14,9 @@
 #include "game/levels/LevelEnvironment.h"
 #include "game/levels/LevelLoader.h"
 #include "game/levels/LevelManager.h"
-#include "game/presentation/PresentationTemplates.h"
+#include "game/obstacles/CameraProjector.h"
 #include "game/presentation/SimpleCameraFollower.h"
 #include "game/presentation/UIController.h"
-
-namespace {
-
-// A racer: a capsule body standing on the track, kept upright, with its hub.
-PlayableCharacter& BuildCharacter(Scene& scene, const std::string& name, std::string_view tag, int layer,
-                                  const glm::vec3& position, Engine::Color color, bool main,
-                                  const Tuning& tuning) {
-    SceneObject& root = scene.CreateObject(name);
-    root.SetTag(std::string(tag));
-    root.SetLayer(layer);
-    root.GetTransform().SetPosition(position + glm::vec3(0, tuning.characterHeight * 0.5f, 0));
-
-    auto& body = root.AddComponent<Engine::Rigidbody>();
-    body.SetMass(tuning.characterMass);
-    auto& capsule = root.AddComponent<Engine::CapsuleCollider>();
-    capsule.SetRadius(tuning.characterRadius);
-    capsule.SetHeight(tuning.characterHeight);
-    root.AddComponent<RigidbodyRotationStabilizer>();
-
-    SceneObject& model = scene.CreateObject("Model", &root);
-    model.GetTransform().SetLocalScale(
-        {tuning.characterRadius * 2, tuning.characterHeight * 0.5f, tuning.characterRadius * 2});
-    auto& renderer = model.AddComponent<Engine::MeshRenderer>();
-    renderer.SetMesh(Engine::MeshKind::Capsule);
-    renderer.SetSharedMaterial(Engine::Material::Create(name, Engine::ShaderKind::Lit, color));
-
-    auto& character = root.AddComponent<PlayableCharacter>();
-    character.isMainCharacter = main;
-    return character;
-}
-
-}  // namespace
 
 GameSceneRefs BuildGameScene(Scene& scene, const LevelCatalogueSpec& catalogue, const Tuning& tuning) {
     Engine::ActiveSceneScope active(scene);
@@ -93,15 +56,16 @@ GameSceneRefs BuildGameScene(Scene& scene, const LevelCatalogueSpec& catalogue, 
     HudSettings hud;
     hud.playerBarColor = tuning.playerColor;
     hud.botBarColors.assign(tuning.botColors.begin(), tuning.botColors.end());
-    refs.ui = BuildHud(scene, nullptr, hud).ui;
+    refs.hud = BuildHud(scene, nullptr, hud);
+    refs.ui = refs.hud.ui;
 
-    PlayableCharacter& player = BuildCharacter(scene, "Player", Tags::Player, Layers::Player,
-                                               tuning.playerStart, tuning.playerColor, true, tuning);
-    player.GetSceneObject().AddComponent<PlayerProgressUpdater>();
+    const auto controller = MakeCharacterController(tuning);
+    refs.playerParts = BuildPlayerCharacter(scene, tuning, controller, refs.hud.feverBar);
+    PlayableCharacter& player = *refs.playerParts.character;
     refs.player = player;
     for (int i = 0; i < Tuning::BotCount; ++i) {
-        refs.bots.emplace_back(BuildCharacter(scene, "Bot " + std::to_string(i), Tags::Bot, Layers::Bot,
-                                              tuning.botStarts[i], tuning.botColors[i], false, tuning));
+        refs.botParts.push_back(BuildBotCharacter(scene, tuning, i, controller));
+        refs.bots.push_back(refs.botParts.back().character);
     }
 
     SceneObject& playersObject = scene.CreateObject("Players Manager");
@@ -116,7 +80,14 @@ GameSceneRefs BuildGameScene(Scene& scene, const LevelCatalogueSpec& catalogue, 
     camera.eulerAngles = tuning.cameraEulerAngles;
     camera.startOffset = tuning.cameraStartOffset;
     camera.endOffset = tuning.cameraEndOffset;
-    refs.camera = BuildMainCamera(scene, nullptr, camera).follower;
+    CameraRefs cameraParts = BuildMainCamera(scene, nullptr, camera);
+    refs.camera = cameraParts.follower;
+    refs.mainCamera = cameraParts.camera;
     detector._cameraFollower = refs.camera;
+    PlayerFeverController& fever = *refs.playerParts.fever;
+    refs.camera->SubscribeFever(fever.FeverStartEvent, fever.FeverEndEvent);
+    auto& projector = cameraParts.root->AddComponent<CameraProjector>();
+    projector.camera = cameraParts.camera;
+    refs.cameraProjector = projector;
     return refs;
 }

@@ -8,6 +8,8 @@
 
 #include "game/Common.h"
 #include "game/levels/LevelFile.h"
+#include "game/presentation/PresentationTemplates.h"
+#include "game/scene/CharacterTemplates.h"
 #include "game/scene/Tuning.h"
 
 class GameManager;
@@ -20,6 +22,7 @@ class PlayableCharacter;
 class PlayersManager;
 class SimpleCameraFollower;
 class UIController;
+class CameraProjector;
 
 // What the wiring built, for the executable and tests.
 struct GameSceneRefs {
@@ -34,6 +37,12 @@ struct GameSceneRefs {
     std::vector<Ref<PlayableCharacter>> bots;
     Ref<UIController> ui;
     Ref<SimpleCameraFollower> camera;
+    // The characters' behaviours, the whole HUD and the main camera.
+    PlayerCharacterRefs playerParts;
+    std::vector<BotCharacterRefs> botParts;
+    HudRefs hud;
+    Ref<Engine::Camera> mainCamera;
+    Ref<CameraProjector> cameraProjector;
 };
 
 // Builds the game scene into `scene` with the levels of `catalogue` in play order.

@@ -9,6 +9,7 @@
 #include "game/levels/LevelEnvironment.h"
 #include "game/levels/LevelManager.h"
 #include "game/presentation/UIController.h"
+#include "game/looks/Looks.h"
 
 GameSession::GameSession(Options options)
     : _scene(std::make_unique<Scene>(options.seed)), _autoContinue(options.autoContinue) {
@@ -26,6 +27,7 @@ GameSession::GameSession(Options options)
         _refs = BuildGameScene(*_scene, options.catalogue, options.tuning);
         _analytics = OsprelGames::Analytics::BuildAnalytics(*_scene, nullptr, options.analytics);
         _analytics.levelEvents->Connect(*_refs.gameManager, *_refs.levelManager);
+        _looks = ApplyLooks(*_scene, _refs, options.looks);
     }
 
     GameManager& game = *_refs.gameManager;

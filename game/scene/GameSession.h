@@ -11,6 +11,7 @@
 #include "engine/core/FrameLoop.h"
 #include "framework/analytics/AnalyticsScene.h"
 #include "game/levels/LevelFile.h"
+#include "game/looks/Looks.h"
 #include "game/scene/GameScene.h"
 #include "game/scene/ScriptedFinger.h"
 #include "game/scene/Tuning.h"
@@ -44,6 +45,8 @@ public:
         bool autoContinue = false;
         // The analytics object's settings (service, terminal echo, clocks).
         OsprelGames::Analytics::AnalyticsOptions analytics;
+        // The colours of the sky, track and racers.
+        LookPalette looks;
         // Written to the preferences before any other component is created (--checkpoint).
         std::shared_ptr<const OsprelGames::GameStateCheckpoint::GameStateCheckpoint> checkpoint;
     };
@@ -56,6 +59,7 @@ public:
     [[nodiscard]] Scene& GetScene() const { return *_scene; }
     [[nodiscard]] const GameSceneRefs& Refs() const { return _refs; }
     [[nodiscard]] const OsprelGames::Analytics::AnalyticsRefs& Analytics() const { return _analytics; }
+    [[nodiscard]] const LookRefs& Looks() const { return _looks; }
     [[nodiscard]] ScriptedFinger& Finger() { return _finger; }
 
     // Runs one frame at the fixed frame time, the finger's steps for it fed first.
@@ -82,6 +86,7 @@ private:
     std::unique_ptr<Engine::FrameLoop> _loop;
     GameSceneRefs _refs;
     OsprelGames::Analytics::AnalyticsRefs _analytics;
+    LookRefs _looks;
     ScriptedFinger _finger;
     std::vector<RaceResult> _races;
     double _raceStartTime = 0;

@@ -20,16 +20,42 @@ struct Tuning {
     std::array<Engine::Color, BotCount> botColors{
         {{0.95f, 0.3f, 0.3f}, {0.3f, 0.8f, 0.35f}, {0.7f, 0.4f, 0.9f}, {0.95f, 0.6f, 0.2f}}};
 
+    // Running, m/s. Pulls do most of the work: a racer who throws well averages about 7 m/s, so
+    // a 150 m track takes about 20 s and a 250 m one about 35 s. Fever runs faster than normal.
+    float playerRunSpeed = 5.0f;
+    float feverRunSpeed = 8.0f;
+    // The bots run a little faster than the player's character (they decide to throw only every 2
+    // to 4.5 s, the player as often as the finger likes) and differ, so the places spread.
+    std::array<float, BotCount> botRunSpeeds{5.2f, 5.0f, 5.6f, 5.4f};
+
+    // Throws. The range, metres, from the character along the ground; a throw point lies
+    // _throwMaxY above the hit point. The player aims from 1 m above the track and the bots from
+    // 1 m above their body's centre, so these heights land both on their feet after a pull.
+    float playerThrowDistance = 16;
+    float playerThrowMaxY = 0.9f;
+    // The bots throw seldom but far.
+    std::array<float, BotCount> botThrowDistances{23.5f, 22.5f, 25.5f, 24.5f};
+    float botThrowMaxY = 0;
+    // Seconds from the start of the throw animation to the kunai's release.
+    float throwReleaseTime = 0.15f;
+
+    // Sensors. The player's wall sphere reaches as far as a throw (and twice as far in fever, as
+    // the throw does); the rival sphere as far as a throw. A bot's wall sphere sits ahead of it, so
+    // it only picks walls in front: it holds walls from about 1 m to 25 m ahead.
+    float playerWallSensorRadius = 16;
+    float playerFeverWallSensorRadius = 32;
+    float playerRivalSensorRadius = 16;
+    float botWallSensorRadius = 12;
+    float botWallSensorAhead = 13;
+
     // The race camera: its pose when the scene starts (every level load snaps back to it) and the
     // two framings, offsets from the player's character during and after a race.
     glm::vec3 cameraPosition{0, 11, -10};
     glm::vec3 cameraEulerAngles{35, 0, 0};
     glm::vec3 cameraStartOffset{0, 11, -10};
     glm::vec3 cameraEndOffset{0, 4, 7};
-
     // Where the level instances are placed.
     glm::vec3 levelContainerPosition{0, 0, 0};
-
     // The headless frame time.
     static constexpr float FrameTime = 1.0f / 60.0f;
 };

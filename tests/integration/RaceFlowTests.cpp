@@ -1,6 +1,6 @@
 // The race flow in the real game scene, run headless: start-up, the first touch, wins and losses,
 // the saved level index across runs, the catalogue's random tail and the progress reports.
-// Characters do not run on their own yet, so the tests teleport them over the line.
+// The tests teleport characters over the line; they run on from where they are put.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -282,7 +282,8 @@ TEST_F(RaceFlowTest, ProgressIsReportedOnEveryEighthFrameUntilThePlayerFinishes)
     do {
         session->RunFrame();
     } while (session->FrameCount() % 8 != 1);
-    EXPECT_NEAR(reports.back().second, 0.5f, 1e-4);
+    // Placed at the halfway mark; the player runs on for up to 8 frames before the report.
+    EXPECT_NEAR(reports.back().second, 0.5f, 0.02f);
 
     CrossFinish(Player());
     const size_t atFinish = reports.size();

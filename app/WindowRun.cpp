@@ -1,0 +1,219 @@
+#include "app/WindowRun.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "engine/core/FrameLoop.h"
+#include "engine/platform/Haptics.h"
+#include "engine/render/backend/RenderSystem.h"
+#include "engine/render/backend/SdlRumbleHaptics.h"
+#include "engine/render/backend/Window.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "framework/analytics/AnalyticsScene.h"
+#include "game/levels/LevelCompleteDetector.h"
+#include "game/levels/LevelManager.h"
+#include "game/scene/GameSession.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr double TargetFrameSeconds = 1.0 / 60.0;
+// A frame longer than this (a debugger stop, a dragged window) counts as this long, so the game
+// never jumps far ahead.
+constexpr float MaxFrameSeconds = 0.1f;
+
+struct MenuEntry {
+    const char* key;
+    const char* label;
+};
+
+constexpr std::array<MenuEntry, 9> MenuEntries{{
+    {"1", "Load next level"},
+    {"2", "Test complete event"},
+    {"3", "Test fail event"},
+    {"4", "Test progress event"},
+    {"5", "Ad: interstitial shown"},
+    {"6", "Ad: rewarded video"},
+    {"7", "Ad: rewarded, no reward"},
+    {"8", "Purchase"},
+    {"9", "Purchase failed"},
+}};
+
+// The development menu: a panel of text lines on its own canvas above the HUD. It never takes the
+// pointer, so the game plays on while it is open.
+class DevMenu {
+public:
+    explicit DevMenu(Scene& scene) {
+        Engine::ConstructionScope batch(scene);
+        SceneObject& root = scene.CreateObject("Development Menu");
+        Engine::RectTransform::Ensure(root);
+        auto& canvas = root.AddComponent<Engine::Canvas>();
+        canvas.SetReferenceResolution({1080, 1920});
+        canvas.SetSortingOrder(1000);
+
+        SceneObject& panel = scene.CreateObject("Panel", &root);
+        auto& rect = Engine::RectTransform::Ensure(panel);
+        rect.SetAnchors({0, 0.5f}, {0, 0.5f});
+        rect.SetPivot({0, 0.5f});
+        rect.SetSizeDelta({700, 820});
+        rect.SetAnchoredPosition({40, -80});
+        auto& shade = panel.AddComponent<Engine::Image>();
+        shade.SetColor({0.05f, 0.05f, 0.1f, 0.8f});
+        shade.SetRaycastTarget(false);
+
+        SceneObject& textObject = scene.CreateObject("Lines", &panel);
+        auto& textRect = Engine::RectTransform::Ensure(textObject);
+        textRect.SetAnchors({0, 0}, {1, 1});
+        textRect.SetSizeDelta({-60, -60});
+        auto& text = textObject.AddComponent<Engine::Text>();
+        text.SetFontSize(44);
+        text.SetColor({1, 1, 1, 1});
+        text.SetAlignment(Engine::TextAlignment::UpperLeft);
+        text.SetRaycastTarget(false);
+        _text = text;
+        _root = root;
+        Refresh();
+        root.SetActive(false);
+    }
+
+    [[nodiscard]] bool IsOpen() const { return _root && _root->IsActiveInHierarchy(); }
+    void Toggle() {
+        if (_root) _root->SetActive(!IsOpen());
+    }
+    void Done(std::string_view what) {
+        _last.assign(what);
+        Refresh();
+    }
+
+private:
+    void Refresh() {
+        std::string lines = "Development menu (F1 / M)\n";
+        for (const MenuEntry& entry : MenuEntries) {
+            lines += entry.key;
+            lines += "  ";
+            lines += entry.label;
+            lines += '\n';
+        }
+        if (!_last.empty()) lines += "\nDone: " + _last;
+        if (Engine::Text* text = _text.Get()) text->SetText(lines);
+    }
+
+    Ref<SceneObject> _root;
+    Ref<Engine::Text> _text;
+    std::string _last;
+};
+
+int Fail(int code, const std::string& message) {
+    std::fprintf(stderr, "kunai-race: %s\n", message.c_str());
+    return code;
+}
+
+}  // namespace
+
+bool RunDevMenuKey(GameSession& session, std::string_view key) {
+    const GameSceneRefs& refs = session.Refs();
+    if (key == "1") {
+        if (LevelManager* levels = refs.levelManager.Get()) levels->LoadNextLevel();
+    } else if (key == "2" || key == "3" || key == "4") {
+        LevelCompleteDetector* detector = refs.levelCompleteDetector.Get();
+        if (!detector) return true;
+        if (key == "2") detector->TestCompleteEvent();
+        if (key == "3") detector->TestFailEvent();
+        if (key == "4") detector->TestProgressEvent();
+    } else {
+        static constexpr std::array<std::pair<std::string_view, const char*>, 5> Commands{{
+            {"5", "fs"}, {"6", "rv"}, {"7", "rv-noreward"}, {"8", "iap"}, {"9", "iap-fail"}}};
+        const auto found = std::find_if(Commands.begin(), Commands.end(),
+                                        [key](const auto& command) { return command.first == key; });
+        if (found == Commands.end()) return false;
+        OsprelGames::Analytics::RunDebugMonetizationCommand(session.Analytics(), found->second);
+    }
+    return true;
+}
+
+int RunWindowed(GameSession& session, const WindowRunOptions& options) {
+    constexpr int ExitWindowFailed = 4;
+    Scene& scene = session.GetScene();
+
+    Engine::WindowOptions windowOptions;
+    windowOptions.offscreenWithoutDisplay = options.offscreenWithoutDisplay;
+    std::string error;
+    std::unique_ptr<Engine::Window> window = Engine::Window::Open(windowOptions, &error);
+    if (!window) {
+        session.Quit();
+        return Fail(ExitWindowFailed, "could not open the window: " + error);
+    }
+    window->UpdateScreen(scene);
+    scene.GetSystem<Engine::RenderSystem>();
+    auto rumble = std::make_shared<Engine::SdlRumbleHapticsBackend>();
+    scene.GetSystem<Engine::Haptics>().SetBackend(rumble);
+
+    DevMenu menu(scene);
+    window->SetKeyHandler([&](std::string_view key) {
+        if (key == "F1" || key == "M") {
+            menu.Toggle();
+        } else if (menu.IsOpen() && RunDevMenuKey(session, key)) {
+            const auto entry = std::find_if(MenuEntries.begin(), MenuEntries.end(),
+                                            [key](const MenuEntry& e) { return key == e.key; });
+            menu.Done(entry->label);
+        }
+    });
+
+    // The session's own loop runs fixed frames; here the frames follow the clock.
+    Engine::FrameLoop loop(scene);
+    int exitCode = 0;
+    bool screenshotTaken = options.screenshotPath.empty();
+    int framesRun = 0;
+    Clock::time_point previous = Clock::now();
+    Clock::time_point deadline = previous;
+    float deltaTime = static_cast<float>(TargetFrameSeconds);
+    while (!window->IsQuitRequested()) {
+        window->PumpEvents(scene);
+        rumble->Update();
+        if (options.beforeFrame && !options.beforeFrame()) break;
+        session.Finger().Feed(scene.GetInput(), session.FrameCount());
+        const int frame = session.FrameCount();
+        loop.RunFrame(deltaTime);
+
+        if (!screenshotTaken && frame == options.screenshotFrame) {
+            screenshotTaken = true;
+            if (!window->SaveScreenshot(options.screenshotPath)) {
+                exitCode = Fail(ExitWindowFailed, "could not write the screenshot '" + options.screenshotPath + "'");
+            } else {
+                std::printf("screenshot of frame %d: %s\n", frame, options.screenshotPath.c_str());
+                std::fflush(stdout);
+            }
+        }
+        window->Present();
+        ++framesRun;
+        if (options.frames > 0 && framesRun >= options.frames) break;
+
+        // Xvfb and the offscreen driver never wait for a refresh: hold the 60 fps target here.
+        deadline += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(TargetFrameSeconds));
+        const Clock::time_point now = Clock::now();
+        if (deadline > now) {
+            std::this_thread::sleep_until(deadline);
+        } else {
+            deadline = now;  // behind: do not try to catch up with a burst of frames
+        }
+        if (window->IsMinimized()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const Clock::time_point current = Clock::now();
+        deltaTime = std::min(std::chrono::duration<float>(current - previous).count(), MaxFrameSeconds);
+        previous = current;
+    }
+    if (!screenshotTaken) {
+        exitCode = Fail(ExitWindowFailed, "the run ended before frame " + std::to_string(options.screenshotFrame) +
+                                              "; no screenshot written");
+    }
+    if (!session.Quit()) exitCode = Fail(ExitWindowFailed, "could not save the preferences");
+    return exitCode;
+}

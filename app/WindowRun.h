@@ -1,0 +1,31 @@
+#pragma once
+// The windowed run of the game: the backend window, the renderer, SDL input, controller rumble,
+// real-time frames at the 60 fps target, screenshots and the development menu.
+#include <functional>
+#include <string>
+#include <string_view>
+
+class GameSession;
+
+// How to run the window.
+struct WindowRunOptions {
+    // Written as a PNG of the frame whose engine frame counter is screenshotFrame (empty: none).
+    std::string screenshotPath;
+    int screenshotFrame = 60;
+    // Stop after this many frames (0: until Escape or the close button).
+    int frames = 0;
+    // With no display, render through SDL's offscreen driver (screenshots without an X server).
+    bool offscreenWithoutDisplay = false;
+    // Called before every frame (the autoplayer, scripted steps); false ends the run.
+    std::function<bool()> beforeFrame;
+};
+
+// Opens a 540 x 960 resizable window and plays `session` in it until the player quits or the frame
+// limit is reached; sends the quit notification and flushes the preferences on the way out.
+// Returns 0, or a non-zero exit code when the window could not open, the screenshot could not be
+// written or the preferences could not be saved (each reported on stderr).
+int RunWindowed(GameSession& session, const WindowRunOptions& options);
+
+// The development menu's operations by key ("1".."9"); true when the key named one. The menu shows
+// them as text while open.
+bool RunDevMenuKey(GameSession& session, std::string_view key);

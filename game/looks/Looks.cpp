@@ -1,0 +1,318 @@
+#include "game/looks/Looks.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/physics/Collider.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSettings.h"
+#include "game/characters/PlayableCharacter.h"
+#include "game/characters/PlayerFeverController.h"
+#include "game/characters/RopeThrower.h"
+#include "game/levels/LevelEnvironment.h"
+#include "game/levels/LevelManager.h"
+#include "game/looks/CharacterFigure.h"
+#include "game/presentation/LevelColorChanger.h"
+#include "game/presentation/ParticleEffectState.h"
+#include "game/presentation/SimpleCameraFollower.h"
+#include "game/presentation/WinAnimPlayer.h"
+#include "game/scene/GameScene.h"
+
+namespace {
+
+constexpr float EdgeWidth = 0.4f;
+constexpr float EdgeHeight = 0.25f;
+constexpr float LaneLineWidth = 0.12f;
+constexpr float LaneLineHeight = 0.01f;
+constexpr float ChequerSize = 0.5f;
+constexpr float PostHeight = 4.5f;
+constexpr float BannerHeight = 0.8f;
+
+std::shared_ptr<Engine::Material> Sky(const char* name, Engine::Color top, Engine::Color bottom) {
+    auto sky = Engine::Material::Create(name, Engine::ShaderKind::Sky);
+    sky->SetColor("_TopColor", top);
+    sky->SetColor("_BottomColor", bottom);
+    return sky;
+}
+
+void AddBox(Scene& scene, SceneObject& parent, const char* name, const glm::vec3& centre, const glm::vec3& size,
+            const std::shared_ptr<Engine::Material>& material, Engine::MeshKind mesh = Engine::MeshKind::Cube) {
+    SceneObject& object = scene.CreateObject(name, &parent);
+    object.GetTransform().SetLocalPosition(centre);
+    object.GetTransform().SetLocalScale(size);
+    auto& renderer = object.AddComponent<Engine::MeshRenderer>();
+    renderer.SetMesh(mesh);
+    renderer.SetSharedMaterial(material);
+    renderer.SetCastShadows(false);
+}
+
+void SetEffect(const Ref<Engine::ParticleEffect>& effect, const Engine::ParticleEffectSettings& settings) {
+    if (Engine::ParticleEffect* target = effect.Get()) target->SetSettings(settings);
+}
+
+// A ParticleEffect beside (or in front of) a ParticleEffectState, played with it.
+void DriveState(Scene& scene, ParticleEffectState* state, const Engine::ParticleEffectSettings& settings,
+                const glm::vec3& localPosition, const glm::vec3& localEuler) {
+    if (!state) return;
+    SceneObject& object = scene.CreateObject("Particles", &state->GetSceneObject());
+    object.GetTransform().SetLocalPosition(localPosition);
+    object.GetTransform().SetLocalEulerAngles(localEuler);
+    auto& effect = object.AddComponent<Engine::ParticleEffect>();
+    effect.SetSettings(settings);
+    auto& driver = object.AddComponent<EffectStateDriver>();
+    driver._state = *state;
+    driver._effect = effect;
+}
+
+void DressKunai(Scene& scene, RopeThrower& thrower, const LookPalette& palette) {
+    Transform* kunai = thrower._kunai.Get();
+    if (!kunai) return;
+    static const auto blade = Engine::Material::Create("Kunai Blade", Engine::ShaderKind::Lit, palette.kunaiBlade);
+    static const auto ring = Engine::Material::Create("Kunai Ring", Engine::ShaderKind::Lit, palette.kunaiRing);
+    if (SceneObject* model = kunai->GetSceneObject().FindChild("Model")) {
+        if (auto* renderer = model->GetComponent<Engine::MeshRenderer>()) renderer->SetSharedMaterial(blade);
+    }
+    // The ring at the end of the grip, which the rope ties to.
+    SceneObject& ringObject = scene.CreateObject("Ring", &kunai->GetSceneObject());
+    ringObject.GetTransform().SetLocalPosition({0, 0, -0.2f});
+    ringObject.GetTransform().SetLocalEulerAngles({90, 0, 0});
+    ringObject.GetTransform().SetLocalScale({0.13f, 0.01f, 0.13f});
+    auto& renderer = ringObject.AddComponent<Engine::MeshRenderer>();
+    renderer.SetMesh(Engine::MeshKind::Cylinder);
+    renderer.SetSharedMaterial(ring);
+    renderer.SetCastShadows(false);
+}
+
+void DressCharacter(Scene& scene, const CharacterRefs& parts, const LookPalette& palette, LookRefs& looks) {
+    PlayableCharacter* character = parts.character.Get();
+    if (!character) return;
+    SceneObject& root = character->GetSceneObject();
+    // The root sits at the body's centre, half the capsule above the feet.
+    const auto* capsule = root.GetComponent<Engine::CapsuleCollider>();
+    const float feetHeight = capsule ? capsule->GetHeight() * 0.5f : 0.9f;
+    looks.figures.push_back(CharacterFigure::Build(scene, root, feetHeight));
+    if (RopeThrower* thrower = parts.thrower.Get()) {
+        DressKunai(scene, *thrower, palette);
+        SetEffect(thrower->_dustParticle, DustLook());
+        SetEffect(thrower->_kunaiHitParticle, StrikeBurstLook());
+        SetEffect(thrower->_feverParticle, FeverGlowLook());
+    }
+}
+
+}  // namespace
+
+Engine::ParticleEffectSettings DustLook() {
+    Engine::ParticleEffectSettings dust;
+    dust.duration = 0.3f;
+    dust.maxParticles = 24;
+    dust.rateOverTime = 0;
+    dust.bursts = {{0, 16}};
+    dust.startLifetime = {0.35f, 0.7f};
+    dust.startSpeed = {1.0f, 2.5f};
+    dust.startSize = {0.25f, 0.5f};
+    dust.startColor = {0.95f, 0.92f, 0.85f, 0.7f};
+    dust.endSizeScale = 2.2f;
+    dust.endAlpha = 0;
+    dust.gravity = {0, 0.5f, 0};
+    dust.shapeAngle = 80;
+    dust.shapeRadius = 0.4f;
+    dust.randomSeed = 31;
+    return dust;
+}
+
+Engine::ParticleEffectSettings StrikeBurstLook() {
+    Engine::ParticleEffectSettings burst;
+    burst.duration = 0.2f;
+    burst.maxParticles = 40;
+    burst.rateOverTime = 0;
+    burst.bursts = {{0, 30}};
+    burst.startLifetime = {0.2f, 0.45f};
+    burst.startSpeed = {4, 9};
+    burst.startSize = {0.08f, 0.22f};
+    burst.startColor = {1.0f, 0.85f, 0.35f, 1};
+    burst.endSizeScale = 0.2f;
+    burst.endAlpha = 0;
+    burst.gravity = {0, -6, 0};
+    burst.shapeAngle = 180;
+    burst.randomSeed = 32;
+    return burst;
+}
+
+Engine::ParticleEffectSettings FeverGlowLook() {
+    Engine::ParticleEffectSettings glow;
+    glow.looping = true;
+    glow.duration = 1;
+    glow.maxParticles = 60;
+    glow.rateOverTime = 45;
+    glow.startLifetime = {0.3f, 0.6f};
+    glow.startSpeed = {0.5f, 1.5f};
+    glow.startSize = {0.2f, 0.45f};
+    glow.startColor = {1.0f, 0.6f, 0.15f, 0.9f};
+    glow.endSizeScale = 0.3f;
+    glow.endAlpha = 0;
+    glow.shapeAngle = 180;
+    glow.shapeRadius = 0.6f;
+    glow.simulationSpace = Engine::ParticleSimulationSpace::Local;
+    glow.randomSeed = 33;
+    return glow;
+}
+
+Engine::ParticleEffectSettings WarpLinesLook() {
+    Engine::ParticleEffectSettings warp;
+    warp.looping = true;
+    warp.duration = 1;
+    warp.maxParticles = 120;
+    warp.rateOverTime = 90;
+    warp.startLifetime = {0.4f, 0.7f};
+    warp.startSpeed = {30, 45};
+    warp.startSize = {0.05f, 0.12f};
+    warp.startColor = {1, 1, 1, 0.8f};
+    warp.endAlpha = 0;
+    warp.shapeAngle = 4;
+    warp.shapeRadius = 7;
+    warp.simulationSpace = Engine::ParticleSimulationSpace::Local;
+    warp.randomSeed = 34;
+    return warp;
+}
+
+Engine::ParticleEffectSettings ConfettiLook(int source) {
+    static constexpr Engine::Color Colours[3] = {{1.0f, 0.85f, 0.2f}, {1.0f, 0.35f, 0.6f}, {0.3f, 0.85f, 1.0f}};
+    Engine::ParticleEffectSettings confetti;
+    confetti.duration = 1;
+    confetti.maxParticles = 80;
+    confetti.rateOverTime = 0;
+    confetti.bursts = {{0, 60}};
+    confetti.startLifetime = {1.5f, 2.5f};
+    confetti.startSpeed = {6, 11};
+    confetti.startSize = {0.12f, 0.22f};
+    confetti.startColor = Colours[source % 3];
+    confetti.endAlpha = 0.2f;
+    confetti.gravity = {0, -6, 0};
+    confetti.shapeAngle = 30;
+    confetti.shapeRadius = 0.3f;
+    confetti.randomSeed = 35 + static_cast<std::uint32_t>(source);
+    return confetti;
+}
+
+void EffectStateDriver::OnLateFrameTick() {
+    const ParticleEffectState* state = _state.Get();
+    Engine::ParticleEffect* effect = _effect.Get();
+    if (!state || !effect) return;
+    if (state->PlayCount() != _playCount) {
+        _playCount = state->PlayCount();
+        effect->Play();
+    } else if (_playing && !state->IsPlaying()) {
+        effect->Stop();
+    }
+    _playing = state->IsPlaying();
+}
+
+void ApplyLevelLook(Scene& scene, LevelEnvironment& level, const LookPalette& palette) {
+    Engine::ConstructionScope batch(scene);
+    SceneObject& root = level.GetSceneObject();
+    static const auto edge = Engine::Material::Create("Track Edge", Engine::ShaderKind::Lit, palette.trackEdge);
+    static const auto lane = Engine::Material::Create("Lane Line", Engine::ShaderKind::Unlit, palette.laneLine);
+    static const auto dark = Engine::Material::Create("Finish Dark", Engine::ShaderKind::Unlit, palette.finishDark);
+    static const auto light = Engine::Material::Create("Finish Light", Engine::ShaderKind::Unlit, palette.finishLight);
+    static const auto post = Engine::Material::Create("Finish Post", Engine::ShaderKind::Lit, palette.finishPost);
+
+    SceneObject* track = root.FindChild("Track");
+    SceneObject* ground = track ? track->FindChild("Ground") : nullptr;
+    float width = 12;
+    if (ground) {
+        const glm::vec3 size = ground->GetTransform().GetLocalScale();
+        const glm::vec3 centre = ground->GetTransform().GetLocalPosition();
+        width = size.x;
+        const float top = centre.y + size.y * 0.5f;
+        for (const float side : {-1.0f, 1.0f}) {
+            AddBox(scene, *track, "Edge", {side * (width + EdgeWidth) * 0.5f, top + EdgeHeight * 0.5f - 0.1f, centre.z},
+                   {EdgeWidth, EdgeHeight + 0.2f, size.z}, edge);
+            AddBox(scene, *track, "Lane Line", {side * width / 6, top + LaneLineHeight * 0.5f, centre.z},
+                   {LaneLineWidth, LaneLineHeight, size.z}, lane);
+        }
+    }
+
+    SceneObject* finish = root.FindChild("FinishLine");
+    if (!finish) return;
+    if (SceneObject* stripe = finish->FindChild("Finish Stripe")) {
+        if (auto* renderer = stripe->GetComponent<Engine::MeshRenderer>()) renderer->SetEnabled(false);
+    }
+    SceneObject& chequers = scene.CreateObject("Chequers", finish);
+    const int columns = std::max(1, static_cast<int>(width / ChequerSize));
+    const float cell = width / static_cast<float>(columns);
+    for (int row = 0; row < 2; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            const float x = -width * 0.5f + cell * (static_cast<float>(column) + 0.5f);
+            const float z = (static_cast<float>(row) - 0.5f) * cell;
+            AddBox(scene, chequers, "Chequer", {x, 0.015f, z}, {cell, 0.03f, cell},
+                   (row + column) % 2 == 0 ? dark : light);
+        }
+    }
+    for (const float side : {-1.0f, 1.0f}) {
+        AddBox(scene, *finish, "Post", {side * (width * 0.5f + 0.3f), PostHeight * 0.5f, 0}, {0.35f, PostHeight * 0.5f, 0.35f},
+               post, Engine::MeshKind::Cylinder);
+    }
+    SceneObject& banner = scene.CreateObject("Banner", finish);
+    banner.GetTransform().SetLocalPosition({0, PostHeight - BannerHeight * 0.5f, 0});
+    const int bannerColumns = columns / 2;
+    const float bannerCell = (width + 0.6f) / static_cast<float>(bannerColumns);
+    for (int row = 0; row < 2; ++row) {
+        for (int column = 0; column < bannerColumns; ++column) {
+            const float x = -(width + 0.6f) * 0.5f + bannerCell * (static_cast<float>(column) + 0.5f);
+            const float y = (static_cast<float>(row) - 0.5f) * BannerHeight * 0.5f;
+            AddBox(scene, banner, "Chequer", {x, y, 0}, {bannerCell, BannerHeight * 0.5f, 0.1f},
+                   (row + column) % 2 == 0 ? dark : light);
+        }
+    }
+}
+
+LookRefs ApplyLooks(Scene& scene, const GameSceneRefs& refs, const LookPalette& palette) {
+    Engine::ConstructionScope batch(scene);
+    LookRefs looks;
+    auto& render = scene.GetSystem<Engine::RenderSettings>();
+    render.SetAmbientColor(palette.ambient);
+    render.SetSunDirection({0.35f, -1.0f, 0.6f});
+
+    SceneObject& object = scene.CreateObject("Looks");
+    if (!render.GetSkyMaterial() && !scene.FindObjectOfType<LevelColorChanger>(true)) {
+        looks.sky = Sky("Sky Gradient", palette.skyTop, palette.skyBottom);
+        looks.feverSky = Sky("Sky Gradient Fever", palette.feverSkyTop, palette.feverSkyBottom);
+        render.SetSkyMaterial(looks.sky);
+        if (PlayerFeverController* fever = refs.playerParts.fever.Get()) {
+            Scene* owner = &scene;
+            fever->FeverStartEvent.Subscribe(object, [owner, sky = looks.feverSky] {
+                owner->GetSystem<Engine::RenderSettings>().SetSkyMaterial(sky);
+            });
+            fever->FeverEndEvent.Subscribe(object, [owner, sky = looks.sky] {
+                owner->GetSystem<Engine::RenderSettings>().SetSkyMaterial(sky);
+            });
+        }
+    } else {
+        looks.sky = render.GetSkyMaterial();
+    }
+
+    DressCharacter(scene, refs.playerParts, palette, looks);
+    for (const BotCharacterRefs& bot : refs.botParts) DressCharacter(scene, bot, palette, looks);
+    if (PlayerFeverController* fever = refs.playerParts.fever.Get()) {
+        SetEffect(fever->_glowParticle, FeverGlowLook());
+    }
+
+    if (SimpleCameraFollower* camera = refs.camera.Get()) {
+        // The warp lines stream from ahead of the camera towards it.
+        DriveState(scene, camera->_warpParticle.Get(), WarpLinesLook(), {0, 0, 30}, {0, 180, 0});
+        if (WinAnimPlayer* confetti = camera->_confettiParticle.Get()) {
+            for (int i = 0; i < 3; ++i) {
+                DriveState(scene, confetti->_threeSources[static_cast<size_t>(i)].Get(), ConfettiLook(i), {0, 0, 0},
+                           {-90, 0, 0});
+            }
+        }
+    }
+
+    if (LevelManager* levels = refs.levelManager.Get()) {
+        Scene* owner = &scene;
+        levels->LevelLoadedEvent.Subscribe(object, [owner, palette](LevelEnvironment& level) {
+            ApplyLevelLook(*owner, level, palette);
+        });
+    }
+    return looks;
+}

@@ -1,0 +1,78 @@
+#pragma once
+// The look of the race, applied over the scene the wiring built without touching gameplay: the
+// gradient sky and the fever sky, the light, the racers as posed figures, the kunai, the track's
+// edges and lane lines, the chequered finish with its posts and banner, and the particle settings
+// of the dust, the strike burst, the fever glow, the warp lines and the confetti.
+//
+//   GameSceneRefs refs = BuildGameScene(scene, catalogue);
+//   LookRefs looks = ApplyLooks(scene, refs);   // once, before the first frame: every level load
+//                                               // then dresses the new level
+#include <memory>
+#include <vector>
+
+#include "engine/fx/ParticleEffect.h"
+#include "engine/math/Color.h"
+#include "engine/render/Material.h"
+#include "game/Common.h"
+
+struct GameSceneRefs;
+class CharacterFigure;
+class LevelEnvironment;
+class ParticleEffectState;
+
+// The colours of everything the looks make.
+struct LookPalette {
+    Engine::Color skyTop{0.33f, 0.60f, 0.98f};
+    Engine::Color skyBottom{0.80f, 0.92f, 1.0f};
+    Engine::Color feverSkyTop{0.55f, 0.12f, 0.45f};
+    Engine::Color feverSkyBottom{1.0f, 0.55f, 0.25f};
+    Engine::Color ambient{0.55f, 0.55f, 0.62f};
+    // The track's raised side edges and lane lines.
+    Engine::Color trackEdge{0.2f, 0.3f, 0.55f};
+    Engine::Color laneLine{1, 1, 1, 1};
+    // The finish: its chequers, posts and banner.
+    Engine::Color finishDark{0.08f, 0.08f, 0.1f};
+    Engine::Color finishLight{1, 1, 1};
+    Engine::Color finishPost{0.9f, 0.25f, 0.3f};
+    Engine::Color kunaiBlade{0.55f, 0.58f, 0.65f};
+    Engine::Color kunaiRing{0.85f, 0.7f, 0.25f};
+};
+
+// What ApplyLooks made.
+struct LookRefs {
+    // The two sky gradients; the normal one is in the scene's RenderSettings at first.
+    std::shared_ptr<Engine::Material> sky;
+    std::shared_ptr<Engine::Material> feverSky;
+    // The player's figure first, then the bots' in bot order.
+    std::vector<Ref<CharacterFigure>> figures;
+};
+
+// Dresses the scene built by BuildGameScene and every level loaded from now on. When the scene
+// already has a sky (a LevelColorChanger swaps it), its skies are kept and only the light is set.
+LookRefs ApplyLooks(Scene& scene, const GameSceneRefs& refs, const LookPalette& palette = {});
+
+// Dresses one level instance: track edges, lane lines, the chequered finish with posts and banner.
+void ApplyLevelLook(Scene& scene, LevelEnvironment& level, const LookPalette& palette = {});
+
+// Particle settings of the race's effects.
+[[nodiscard]] Engine::ParticleEffectSettings DustLook();
+[[nodiscard]] Engine::ParticleEffectSettings StrikeBurstLook();
+[[nodiscard]] Engine::ParticleEffectSettings FeverGlowLook();
+[[nodiscard]] Engine::ParticleEffectSettings WarpLinesLook();
+// One of the three confetti sources (0..2), each in its own colour.
+[[nodiscard]] Engine::ParticleEffectSettings ConfettiLook(int source);
+
+// Plays a ParticleEffect whenever a ParticleEffectState is played, and stops it with the state:
+// the camera's warp lines and confetti are driven by the game through such states.
+class EffectStateDriver : public Component {
+public:
+    Ref<ParticleEffectState> _state;
+    Ref<Engine::ParticleEffect> _effect;
+
+protected:
+    void OnLateFrameTick() override;
+
+private:
+    int _playCount = 0;
+    bool _playing = false;
+};

@@ -1,0 +1,286 @@
+#include "game/scene/CharacterTemplates.h"
+
+#include <string>
+
+#include "engine/anim/Animator.h"
+#include "engine/fx/ParticleEffect.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Layers.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "game/characters/CharacterAnimator.h"
+#include "game/characters/PlayableCharacter.h"
+#include "game/characters/PlayerAnimController.h"
+#include "game/characters/PlayerControl.h"
+#include "game/characters/PlayerEnemySensor.h"
+#include "game/characters/PlayerFeverController.h"
+#include "game/characters/PlayerMovement.h"
+#include "game/characters/PlayerProgressUpdater.h"
+#include "game/characters/PlayerWallSensor.h"
+#include "game/characters/RigidbodyRotationStabilizer.h"
+#include "game/characters/RopeRig.h"
+#include "game/characters/RopeThrower.h"
+#include "game/characters/SwipeDetector.h"
+#include "game/obstacles/Bot.h"
+#include "game/obstacles/BotControl.h"
+#include "game/obstacles/BotWallSensor.h"
+#include "game/obstacles/EnergyCollectible.h"
+#include "game/presentation/InGameLinearAbstractProgressBar.h"
+
+namespace {
+
+constexpr Engine::Color EnergyColor{0.4f, 0.95f, 1.0f};
+constexpr Engine::Color OutlineColor{0.05f, 0.05f, 0.05f};
+constexpr Engine::Color OutlineFeverColor{1.0f, 0.45f, 0.1f};
+constexpr float OutlineWidth = 0.04f;
+// How far a highlighted bot's colour moves towards white (outside fever) or fever orange.
+constexpr float HighlightTint = 0.45f;
+
+// The energy orb that a kunai strike sends into the camera, as a template sharing one material.
+Engine::Template MakeEnergyOrbTemplate() {
+    std::shared_ptr<Engine::Material> material =
+        Engine::Material::Create("Energy", Engine::ShaderKind::Unlit, EnergyColor);
+    return [material](Scene& scene, SceneObject* parent) -> SceneObject& {
+        SceneObject& orb = scene.CreateObject("Energy", parent);
+        orb.GetTransform().SetLocalScale(glm::vec3(0.5f));
+        auto& renderer = orb.AddComponent<Engine::MeshRenderer>();
+        renderer.SetMesh(Engine::MeshKind::Sphere);
+        renderer.SetSharedMaterial(material);
+        renderer.SetCastShadows(false);
+        orb.AddComponent<EnergyCollectible>();
+        return orb;
+    };
+}
+
+Engine::ParticleEffectSettings FeverGlowEffect() {
+    Engine::ParticleEffectSettings glow;
+    glow.looping = true;
+    glow.duration = 1;
+    glow.maxParticles = 60;
+    glow.rateOverTime = 40;
+    glow.startLifetime = {0.3f, 0.6f};
+    glow.startSpeed = {0.5f, 1.5f};
+    glow.startSize = {0.2f, 0.4f};
+    glow.startColor = {1.0f, 0.8f, 0.2f, 0.9f};
+    glow.endSizeScale = 0.3f;
+    glow.endAlpha = 0;
+    glow.shapeAngle = 180;
+    glow.shapeRadius = 0.6f;
+    glow.simulationSpace = Engine::ParticleSimulationSpace::Local;
+    glow.randomSeed = 21;
+    return glow;
+}
+
+Engine::ParticleEffectSettings FeverSmokeEffect() {
+    Engine::ParticleEffectSettings smoke;
+    smoke.looping = true;
+    smoke.duration = 1;
+    smoke.maxParticles = 80;
+    smoke.rateOverTime = 30;
+    smoke.startLifetime = {0.5f, 0.9f};
+    smoke.startSpeed = {0.3f, 0.8f};
+    smoke.startSize = {0.3f, 0.6f};
+    smoke.startColor = {1.0f, 0.45f, 0.1f, 0.6f};
+    smoke.endSizeScale = 2;
+    smoke.endAlpha = 0;
+    smoke.gravity = {0, 1.5f, 0};
+    smoke.shapeAngle = 60;
+    smoke.shapeRadius = 0.4f;
+    smoke.randomSeed = 22;
+    return smoke;
+}
+
+Engine::ParticleEffect& AddEffect(Scene& scene, SceneObject& parent, const char* name,
+                                  const Engine::ParticleEffectSettings& settings) {
+    SceneObject& object = scene.CreateObject(name, &parent);
+    auto& effect = object.AddComponent<Engine::ParticleEffect>();
+    effect.SetSettings(settings);
+    object.SetActive(false);
+    return effect;
+}
+
+Engine::SphereCollider& AddSensorSphere(Scene& scene, SceneObject& root, const char* name,
+                                        const glm::vec3& at, float radius) {
+    SceneObject& object = scene.CreateObject(name, &root);
+    object.SetLayer(Layers::WallSensor);
+    object.GetTransform().SetLocalPosition(at);
+    auto& sphere = object.AddComponent<Engine::SphereCollider>();
+    sphere.SetTrigger(true);
+    sphere.SetRadius(radius);
+    return sphere;
+}
+
+struct Body {
+    SceneObject* root = nullptr;
+    Engine::Rigidbody* rigidbody = nullptr;
+    Engine::MeshRenderer* model = nullptr;
+    Engine::MeshRenderer* ring = nullptr;
+};
+
+// The parts every racer shares: body, look, hub, rope rig, animation and movement.
+Body BuildRacer(Scene& scene, const std::string& name, std::string_view tag, int layer,
+                const glm::vec3& start, Engine::Color color, bool main, float runSpeed, const Tuning& tuning,
+                const std::shared_ptr<const Engine::AnimatorController>& controller, CharacterRefs& refs) {
+    const float feetHeight = tuning.characterHeight * 0.5f;
+    SceneObject& root = scene.CreateObject(name);
+    root.SetTag(std::string(tag));
+    root.SetLayer(layer);
+    root.GetTransform().SetPosition(start + glm::vec3(0, feetHeight, 0));
+
+    auto& body = root.AddComponent<Engine::Rigidbody>();
+    body.SetMass(tuning.characterMass);
+    auto& capsule = root.AddComponent<Engine::CapsuleCollider>();
+    capsule.SetRadius(tuning.characterRadius);
+    capsule.SetHeight(tuning.characterHeight);
+    root.AddComponent<RigidbodyRotationStabilizer>();
+
+    SceneObject& model = scene.CreateObject("Model", &root);
+    model.GetTransform().SetLocalScale(
+        {tuning.characterRadius * 2, tuning.characterHeight * 0.5f, tuning.characterRadius * 2});
+    auto& renderer = model.AddComponent<Engine::MeshRenderer>();
+    renderer.SetMesh(Engine::MeshKind::Capsule);
+    renderer.SetSharedMaterial(Engine::Material::Create(name, Engine::ShaderKind::Lit, color));
+
+    SceneObject& ringObject = scene.CreateObject("Ring", &root);
+    ringObject.GetTransform().SetLocalPosition({0, -feetHeight + 0.02f, 0});
+    ringObject.GetTransform().SetLocalScale({1.3f, 0.01f, 1.3f});
+    auto& ring = ringObject.AddComponent<Engine::MeshRenderer>();
+    ring.SetMesh(Engine::MeshKind::Cylinder);
+    ring.SetSharedMaterial(Engine::Material::Create(
+        name + " Ring", Engine::ShaderKind::Unlit, Engine::Color::Lerp(color, Engine::Color::White(), 0.3f)));
+    ring.SetCastShadows(false);
+
+    auto& character = root.AddComponent<PlayableCharacter>();
+    character.isMainCharacter = main;
+
+    RopeRigRefs rig = BuildRopeRig(scene, root, {.feetHeight = feetHeight});
+    auto& animator = root.AddComponent<Engine::Animator>();
+    animator.SetController(controller);
+    auto& anim = root.AddComponent<PlayerAnimController>();
+    anim._body = body;
+    anim._animator = animator;
+    anim._kunai = Ref<Engine::Renderer>(rig.kunaiRenderer);
+    auto& movement = root.AddComponent<PlayerMovement>();
+    movement._playerAnimController = anim;
+    movement._rigidbody = body;
+    movement._runSpeed = runSpeed;
+    movement._feverRunSpeed = tuning.feverRunSpeed;
+
+    RopeThrower& thrower = *rig.thrower;
+    thrower._animController = anim;
+    thrower._playerMovement = movement;
+    thrower._ringView = Ref<Engine::Renderer>(&ring);
+    thrower._energyCollectiblePrefab = MakeEnergyOrbTemplate();
+
+    refs.character = character;
+    refs.thrower = rig.thrower;
+    refs.anim = anim;
+    refs.movement = movement;
+    return {&root, &body, &renderer, &ring};
+}
+
+}  // namespace
+
+std::shared_ptr<const Engine::AnimatorController> MakeCharacterController(const Tuning& tuning) {
+    return std::make_shared<const Engine::AnimatorController>(
+        BuildCharacterAnimatorController(tuning.throwReleaseTime));
+}
+
+PlayerCharacterRefs BuildPlayerCharacter(Scene& scene, const Tuning& tuning,
+                                         const std::shared_ptr<const Engine::AnimatorController>& controller,
+                                         const Ref<OsprelGames::InGameLinearAbstractProgressBar>& feverBar) {
+    Engine::ConstructionScope batch(scene);
+    PlayerCharacterRefs refs;
+    Body body = BuildRacer(scene, "Player", Tags::Player, Layers::Player, tuning.playerStart,
+                           tuning.playerColor, true, tuning.playerRunSpeed, tuning, controller, refs);
+    SceneObject& root = *body.root;
+
+    auto& control = root.AddComponent<PlayerControl>();
+    control._ropeThrower = refs.thrower;
+    control._playerAnimController = refs.anim;
+    control._throwDistance = tuning.playerThrowDistance;
+    control._throwMaxY = tuning.playerThrowMaxY;
+    root.AddComponent<SwipeDetector>();
+
+    auto& fever = root.AddComponent<PlayerFeverController>();
+    fever._feverProgressBarVertical = feverBar;
+    fever._ropeThrower = refs.thrower;
+    fever._glowParticle = AddEffect(scene, root, "Fever Glow", FeverGlowEffect());
+    fever._smokeParticle = AddEffect(scene, root, "Fever Smoke", FeverSmokeEffect());
+    control._feverController = fever;
+    refs.movement->_feverController = fever;
+    refs.thrower->_playerFeverController = fever;
+    root.AddComponent<PlayerProgressUpdater>();
+
+    Engine::SphereCollider& wallSphere =
+        AddSensorSphere(scene, root, "Wall Sensor", glm::vec3(0), tuning.playerWallSensorRadius);
+    auto& wallSensor = wallSphere.GetSceneObject().AddComponent<PlayerWallSensor>();
+    wallSensor._feverController = fever;
+    wallSensor._normalScale = tuning.playerWallSensorRadius;
+    wallSensor._biggerScale = tuning.playerFeverWallSensorRadius;
+    wallSensor._sensor = wallSphere;
+
+    Engine::SphereCollider& rivalSphere =
+        AddSensorSphere(scene, root, "Rival Sensor", glm::vec3(0), tuning.playerRivalSensorRadius);
+    auto& rivalSensor = rivalSphere.GetSceneObject().AddComponent<PlayerEnemySensor>();
+    rivalSensor._playerTransform = root.GetTransform();
+    rivalSensor._sensor = rivalSphere;
+
+    refs.control = control;
+    refs.fever = fever;
+    refs.wallSensor = wallSensor;
+    refs.rivalSensor = rivalSensor;
+    return refs;
+}
+
+BotCharacterRefs BuildBotCharacter(Scene& scene, const Tuning& tuning, int index,
+                                   const std::shared_ptr<const Engine::AnimatorController>& controller) {
+    Engine::ConstructionScope batch(scene);
+    BotCharacterRefs refs;
+    const auto i = static_cast<size_t>(index);
+    const Engine::Color color = tuning.botColors.at(i);
+    Body body =
+        BuildRacer(scene, "Bot " + std::to_string(index), Tags::Bot, Layers::Bot, tuning.botStarts.at(i),
+                   color, false, tuning.botRunSpeeds.at(i), tuning, controller, refs);
+    SceneObject& root = *body.root;
+
+    auto& bot = root.AddComponent<Bot>();
+    bot.index = index;
+    bot._highlightedRenderers = {Ref<Engine::Renderer>(body.model)};
+    bot._normalMaterials = {body.model->GetSharedMaterial()};
+    bot._highlightMaterials = {
+        Engine::Material::Create(root.GetName() + " Highlight", Engine::ShaderKind::Lit,
+                                 Engine::Color::Lerp(color, Engine::Color::White(), HighlightTint))};
+    bot._highlightFeverMaterials = {
+        Engine::Material::Create(root.GetName() + " Highlight Fever", Engine::ShaderKind::Lit,
+                                 Engine::Color::Lerp(color, OutlineFeverColor, HighlightTint))};
+    bot._blackOutline = Engine::Material::Create("Bot Outline", Engine::ShaderKind::Outline, OutlineColor);
+    bot._blackOutline->SetFloat("_OutlineWidth", OutlineWidth);
+    bot._blackOutlineFever =
+        Engine::Material::Create("Bot Outline Fever", Engine::ShaderKind::Outline, OutlineFeverColor);
+    bot._blackOutlineFever->SetFloat("_OutlineWidth", OutlineWidth);
+    SceneObject& outline = scene.CreateObject("Outline", &body.model->GetSceneObject());
+    auto& outlineRenderer = outline.AddComponent<Engine::MeshRenderer>();
+    outlineRenderer.SetMesh(Engine::MeshKind::Capsule);
+    outlineRenderer.SetSharedMaterial(bot._blackOutline);
+    outlineRenderer.SetCastShadows(false);
+    outline.SetActive(false);
+    bot._highlightObject = outline;
+
+    Engine::SphereCollider& sphere = AddSensorSphere(
+        scene, root, "Wall Sensor", {0, 0, tuning.botWallSensorAhead}, tuning.botWallSensorRadius);
+    auto& wallSensor = sphere.GetSceneObject().AddComponent<BotWallSensor>();
+
+    auto& control = root.AddComponent<BotControl>();
+    control._botWallSensor = wallSensor;
+    control._ropeThrower = refs.thrower;
+    control._playerAnimController = refs.anim;
+    control._throwDistance = tuning.botThrowDistances.at(i);
+    control._throwMaxY = tuning.botThrowMaxY;
+
+    refs.bot = bot;
+    refs.control = control;
+    refs.wallSensor = wallSensor;
+    return refs;
+}

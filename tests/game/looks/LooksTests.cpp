@@ -1,0 +1,169 @@
+// The race's look applied over the real game scene, headless: the skies and their fever swap, the
+// racers' figures and their poses, the dressed levels and the effects driven by play states.
+#include <gtest/gtest.h>
+
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSettings.h"
+#include "game/characters/PlayerFeverController.h"
+#include "game/levels/LevelEnvironment.h"
+#include "game/levels/LevelManager.h"
+#include "game/looks/CharacterFigure.h"
+#include "game/looks/Looks.h"
+#include "game/obstacles/Bot.h"
+#include "game/presentation/ParticleEffectState.h"
+#include "game/scene/GameSession.h"
+
+namespace {
+
+const LevelCatalogueSpec& ShippedCatalogue() {
+    static const LevelCatalogueSpec catalogue = [] {
+        ContentReport report;
+        LevelCatalogueSpec loaded = LoadLevelCatalogue(KUNAI_ASSETS_DIR "/levels", Tuning::BotCount, report);
+        EXPECT_TRUE(report.Ok());
+        return loaded;
+    }();
+    return catalogue;
+}
+
+class LooksTest : public ::testing::Test {
+protected:
+    LooksTest() {
+        GameSession::Options options;
+        options.catalogue = ShippedCatalogue();
+        options.looks = palette;
+        session = std::make_unique<GameSession>(std::move(options));
+        looks = session->Looks();
+    }
+
+    [[nodiscard]] SceneObject& LevelRoot() const {
+        return session->Refs().levelManager->CurrentLevelEnvironment()->GetSceneObject();
+    }
+
+    LookPalette palette;
+    std::unique_ptr<GameSession> session;
+    LookRefs looks;
+};
+
+TEST_F(LooksTest, SkyIsTheGradientAndFeverSwapsIt) {
+    auto& render = session->GetScene().GetSystem<Engine::RenderSettings>();
+    ASSERT_EQ(render.GetSkyMaterial(), looks.sky);
+    EXPECT_EQ(looks.sky->GetShader(), Engine::ShaderKind::Sky);
+    EXPECT_EQ(looks.sky->GetColor("_TopColor"), palette.skyTop);
+    EXPECT_EQ(looks.feverSky->GetColor("_BottomColor"), palette.feverSkyBottom);
+
+    PlayerFeverController& fever = *session->Refs().playerParts.fever;
+    fever.FeverStartEvent.Raise();
+    EXPECT_EQ(render.GetSkyMaterial(), looks.feverSky);
+    fever.FeverEndEvent.Raise();
+    EXPECT_EQ(render.GetSkyMaterial(), looks.sky);
+}
+
+TEST_F(LooksTest, EveryRacerIsAFigureWearingItsModelsMaterial) {
+    ASSERT_EQ(looks.figures.size(), 1u + session->Refs().bots.size());
+    session->RunFrames(2);
+    for (const Ref<CharacterFigure>& figure : looks.figures) {
+        const auto* model = figure->GetSceneObject().FindChild("Model")->GetComponent<Engine::MeshRenderer>();
+        for (auto joint : {CharacterFigure::LeftArm, CharacterFigure::RightArm, CharacterFigure::LeftLeg,
+                           CharacterFigure::RightLeg}) {
+            EXPECT_EQ(figure->Part(joint)->GetSharedMaterial(), model->GetSharedMaterial());
+        }
+        EXPECT_NE(figure->Part(CharacterFigure::Head)->GetSharedMaterial(), model->GetSharedMaterial());
+    }
+}
+
+TEST_F(LooksTest, BotHighlightReachesTheLimbsNextFrame) {
+    session->RunFrames(2);
+    const BotCharacterRefs& parts = session->Refs().botParts.front();
+    Bot& bot = *parts.bot;
+    const CharacterFigure& figure = *looks.figures[1];
+    auto* model = bot.GetSceneObject().FindChild("Model")->GetComponent<Engine::MeshRenderer>();
+    model->SetSharedMaterial(bot._highlightMaterials.front());
+    session->RunFrame();
+    EXPECT_EQ(figure.Part(CharacterFigure::LeftArm)->GetSharedMaterial(), bot._highlightMaterials.front());
+    model->SetSharedMaterial(bot._normalMaterials.front());
+    session->RunFrame();
+    EXPECT_EQ(figure.Part(CharacterFigure::RightLeg)->GetSharedMaterial(), bot._normalMaterials.front());
+}
+
+TEST_F(LooksTest, EveryLoadedLevelGetsItsFinishAndEdges) {
+    session->RunFrames(2);
+    for (int load = 0; load < 2; ++load) {
+        SceneObject& finish = *LevelRoot().FindChild("FinishLine");
+        ASSERT_NE(finish.FindChild("Chequers"), nullptr) << "load " << load;
+        EXPECT_NE(finish.FindChild("Banner"), nullptr);
+        EXPECT_FALSE(finish.FindChild("Finish Stripe")->GetComponent<Engine::MeshRenderer>()->IsEnabled());
+        EXPECT_NE(LevelRoot().FindChild("Track")->FindChild("Edge"), nullptr);
+        session->Refs().levelManager->LoadNextLevel();
+        session->RunFrames(2);
+    }
+}
+
+TEST_F(LooksTest, EffectFollowsItsPlayState) {
+    Scene& scene = session->GetScene();
+    SceneObject& object = scene.CreateObject("Warp");
+    auto& state = object.AddComponent<ParticleEffectState>();
+    auto& effect = object.AddComponent<Engine::ParticleEffect>();
+    effect.SetSettings(WarpLinesLook());
+    auto& driver = object.AddComponent<EffectStateDriver>();
+    driver._state = state;
+    driver._effect = effect;
+    session->RunFrame();
+    EXPECT_FALSE(effect.IsPlaying());
+    state.Play();
+    session->RunFrame();
+    EXPECT_TRUE(effect.IsPlaying());
+    EXPECT_GT(effect.GetParticleCount(), 0);
+    state.Stop();
+    session->RunFrame();
+    EXPECT_FALSE(effect.IsEmitting());
+}
+
+using Base = FigurePoseInput::Base;
+
+TEST(FigurePoseTest, RunSwingGrowsWithSpeedAndLegsAlternate) {
+    const float quarter = glm::half_pi<float>();
+    const FigurePose still = ComputeFigurePose({.base = Base::Run, .speed = 0, .runPhase = quarter});
+    const FigurePose jog = ComputeFigurePose({.base = Base::Run, .speed = 3, .runPhase = quarter});
+    const FigurePose run = ComputeFigurePose({.base = Base::Run, .speed = 6, .runPhase = quarter});
+    EXPECT_FLOAT_EQ(still.leftLeg.x, 0);
+    EXPECT_GT(run.leftLeg.x, jog.leftLeg.x);
+    EXPECT_GT(jog.leftLeg.x, 0);
+    EXPECT_FLOAT_EQ(run.rightLeg.x, -run.leftLeg.x);
+    // Arms swing against the legs.
+    EXPECT_LT(run.leftArm.x * run.leftLeg.x, 0);
+}
+
+TEST(FigurePoseTest, EachStateHasItsShape) {
+    // Negative x lifts a hanging limb forward and up; -180 points it straight up.
+    struct Case {
+        const char* name;
+        FigurePoseInput input;
+        bool armsOverhead;
+        bool headDown;
+    };
+    const Case cases[] = {
+        {"dive", {.base = Base::Run, .speed = 18, .diving = true}, true, false},
+        {"dance", {.base = Base::Dance, .stateTime = 0.3f}, true, false},
+        {"fall", {.base = Base::Fall}, true, false},
+        {"sad", {.base = Base::Sad}, false, true},
+        {"run", {.base = Base::Run, .speed = 6}, false, false},
+    };
+    for (const Case& c : cases) {
+        const FigurePose pose = ComputeFigurePose(c.input);
+        EXPECT_EQ(pose.leftArm.x < -140 && pose.rightArm.x < -140, c.armsOverhead) << c.name;
+        EXPECT_EQ(pose.head.x > 20, c.headDown) << c.name;
+    }
+}
+
+TEST(FigurePoseTest, ThrowSwingsTheRightArmFromOverheadToAhead) {
+    const FigurePose start = ComputeFigurePose({.throwWeight = 1, .throwTime = 0});
+    const FigurePose release = ComputeFigurePose({.throwWeight = 1, .throwTime = 1});
+    EXPECT_LT(start.rightArm.x, -140);
+    EXPECT_GT(release.rightArm.x, -90);
+    EXPECT_LT(release.rightArm.x, -30);
+    // No throw weight: the run pose is untouched.
+    const FigurePose none = ComputeFigurePose({.throwWeight = 0, .throwTime = 0.5f});
+    EXPECT_FLOAT_EQ(none.rightArm.x, ComputeFigurePose({}).rightArm.x);
+}
+
+}  // namespace

@@ -1,0 +1,195 @@
+// Whole races in the real scene: the autoplayer's race from the first touch to the pop-up with a
+// place for every finisher; bots that sense no wall never throw; the player's wall sphere lights
+// walls as they come into reach and drops them as they leave or crash; and the executable's
+// autoplayed ten races come out the same for the same seed.
+#include "tests/integration/RaceTestFixture.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "engine/physics/Collider.h"
+#include "game/obstacles/BotControl.h"
+#include "game/obstacles/BotWallSensor.h"
+#include "game/presentation/UIController.h"
+#include "game/scene/Autoplayer.h"
+
+namespace RaceTest {
+namespace {
+
+class RaceTest : public RaceTestBase {};
+
+TEST_F(RaceTest, AnAutoplayedRaceRunsFromTheFirstTouchToThePopupAndEveryFinisherGetsItsPlace) {
+    // Four bots, walls in every lane.
+    std::vector<glm::vec2> walls;
+    for (int i = 0; i < 12; ++i) walls.push_back({(i % 3 - 1) * 3.5f, 12.0f + 9.0f * static_cast<float>(i)});
+    Start(MakeLevel(4, 130, walls));
+    std::vector<int> places;
+    std::vector<int> playerPlaces;
+    Level().OnPlayerReachFinishEvent.Subscribe([&](int place) {
+        places.push_back(place);
+        playerPlaces.push_back(place);
+    });
+    Level().OnBotReachFinishEvent.Subscribe([&](int place) { places.push_back(place); });
+    int pulls = 0;
+    Refs().playerParts.thrower->HitStartEvent.Subscribe([&] { ++pulls; });
+
+    Autoplayer finger(*session);
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            finger.Update();
+            return !session->Races().empty();
+        },
+        60 * 60));
+    EXPECT_GT(pulls, 0) << "the autoplayer pulled the character along";
+    const RaceResult race = session->Races().back();
+    ASSERT_EQ(playerPlaces, std::vector<int>{race.place});
+    EXPECT_GT(race.seconds, 5);
+
+    // The pop-up for the player's place; the bots run on to the line meanwhile.
+    const UIController& ui = *Refs().ui;
+    ASSERT_TRUE(RunUntil([&] { return ui.IsLevelUpShown() || ui.IsGameOverShown(); }, 200));
+    EXPECT_EQ(ui.IsLevelUpShown(), race.place == 1);
+    ASSERT_TRUE(RunUntil([&] { return places.size() == 5; }, 60 * 60));
+    EXPECT_EQ(places, (std::vector<int>{1, 2, 3, 4, 5})) << "places in crossing order";
+    EXPECT_TRUE(Player().HasEnteredFinish());
+    for (const BotCharacterRefs& bot : Refs().botParts) {
+        EXPECT_TRUE(bot.character->HasEnteredFinish());
+        EXPECT_FALSE(bot.control->IsEnabled()) << "a bot stops deciding at its finish";
+    }
+}
+
+TEST_F(RaceTest, BotsThatSenseNoWallNeverThrow) {
+    struct Case {
+        const char* name;
+        std::vector<glm::vec2> walls;
+        bool anyThrow;
+    };
+    std::vector<glm::vec2> lanes;
+    for (int i = 0; i < 10; ++i) {
+        for (float x : {-3.0f, 3.0f}) lanes.push_back({x, 8.0f + 8.0f * static_cast<float>(i)});
+    }
+    for (const Case& c : {Case{"empty track", {}, false}, Case{"walls in the bots' lanes", lanes, true}}) {
+        Start(MakeLevel(4, 200, c.walls));
+        // A tap behind the character starts the race without a throw.
+        StartRaceWithTap({270, 5});
+        bool thrown = false;
+        for (int frame = 0; frame < 60 * 10; ++frame) {
+            session->RunFrame();
+            for (const BotCharacterRefs& bot : Refs().botParts) {
+                thrown = thrown || bot.anim->_isThrowing || bot.thrower->IsThrowing();
+                if (c.walls.empty()) EXPECT_TRUE(bot.wallSensor->Walls().empty());
+            }
+        }
+        EXPECT_EQ(thrown, c.anyThrow) << c.name;
+    }
+}
+
+TEST_F(RaceTest, ThePlayersWallSphereLightsWallsInReachAndDropsThemAsTheyLeaveOrCrash) {
+    // Walls beside the player's lane, so its body never breaks them.
+    std::vector<glm::vec2> walls;
+    for (int i = 0; i < 8; ++i) walls.push_back({i % 2 ? 4.5f : -4.5f, 6.0f + 7.0f * static_cast<float>(i)});
+    Start(MakeLevel(0, 200, walls));
+    StartRaceWithTap({270, 5});
+    const PlayerWallSensor& sensor = *PlayerParts().wallSensor;
+    const float radius = Tuning{}.playerWallSensorRadius;
+    Wall* crashed = nullptr;
+    std::set<Wall*> everLit, left;
+    std::map<Wall*, int> inWorldSince;
+    for (int frame = 0; frame < 60 * 8; ++frame) {
+        session->RunFrame();
+        const glm::vec3 centre = sensor.GetTransform().GetPosition();
+        for (Wall* wall : Walls()) {
+            const bool lit = wall->_highlightObject->IsActiveSelf();
+            EXPECT_EQ(lit, sensor.Contains(*wall)) << "the list holds exactly the lit walls";
+            if (wall->HasBeenCrashed()) {
+                EXPECT_FALSE(lit);
+                continue;
+            }
+            // A respawned copy cannot be sensed while it rises with its colliders off; it enters
+            // at the physics step after they come on.
+            if (!wall->_colliders.front()->IsInWorld()) continue;
+            if (!inWorldSince.count(wall)) inWorldSince[wall] = frame;
+            if (frame - inWorldSince[wall] < 2) continue;
+            // Nearest point of the wall's box (4 x 3 x 0.6 m on the track).
+            const glm::vec3 at = wall->GetTransform().GetPosition();
+            const glm::vec3 nearest =
+                glm::clamp(centre, at - glm::vec3(2, 0, 0.3f), at + glm::vec3(2, 3, 0.3f));
+            const float distance = glm::length(nearest - centre);
+            if (distance < radius - 0.5f) EXPECT_TRUE(lit) << "frame " << frame;
+            if (distance > radius + 0.5f) EXPECT_FALSE(lit) << "frame " << frame;
+            if (lit) everLit.insert(wall);
+            if (!lit && everLit.count(wall)) left.insert(wall);
+            // Crash the first wall that comes into reach ahead.
+            if (lit && !crashed && at.z > centre.z + 5) {
+                crashed = wall;
+                wall->Crash();
+                EXPECT_FALSE(sensor.Contains(*wall));
+                EXPECT_FALSE(wall->_highlightObject->IsActiveSelf());
+            }
+        }
+    }
+    EXPECT_NE(crashed, nullptr);
+    EXPECT_GE(everLit.size(), 4u);
+    EXPECT_GE(left.size(), 2u) << "walls passed by leave the sphere";
+}
+
+// The executable beside the test programs' folder.
+std::filesystem::path Executable() {
+    std::array<char, 4096> self{};
+    const ssize_t length = readlink("/proc/self/exe", self.data(), self.size() - 1);
+    if (length <= 0) return {};
+    return std::filesystem::path(std::string(self.data(), static_cast<size_t>(length)))
+               .parent_path()
+               .parent_path() /
+           "kunai-race";
+}
+
+std::vector<std::string> RunAutoplayed(const std::filesystem::path& exe,
+                                       const std::filesystem::path& dataDir) {
+    std::filesystem::remove_all(dataDir);
+    std::filesystem::create_directories(dataDir);
+    const std::string command = exe.string() + " --headless --autoplay --races 10 --seed 1 --data-dir " +
+                                dataDir.string() + " 2>/dev/null";
+    std::vector<std::string> lines;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return lines;
+    std::array<char, 256> buffer{};
+    while (fgets(buffer.data(), buffer.size(), pipe)) lines.emplace_back(buffer.data());
+    EXPECT_EQ(pclose(pipe), 0) << command;
+    return lines;
+}
+
+TEST(AutoplayedRunTest, TenAutoplayedRacesPrintTheSameTenLinesForTheSameSeed) {
+    const std::filesystem::path exe = Executable();
+    if (!std::filesystem::exists(exe)) GTEST_SKIP() << "no kunai-race at " << exe;
+    const std::filesystem::path base =
+        std::filesystem::temp_directory_path() / ("kunai-autoplay-" + std::to_string(::getpid()));
+    const std::vector<std::string> first = RunAutoplayed(exe, base / "first");
+    const std::vector<std::string> second = RunAutoplayed(exe, base / "second");
+    std::filesystem::remove_all(base);
+
+    ASSERT_EQ(first.size(), 10u);
+    EXPECT_EQ(first, second);
+    std::set<int> places;
+    for (size_t i = 0; i < first.size(); ++i) {
+        int race = 0, level = 0, place = 0;
+        float seconds = 0;
+        ASSERT_EQ(std::sscanf(first[i].c_str(), "race %d: level %d, place %d, %f s", &race, &level, &place,
+                              &seconds),
+                  4)
+            << first[i];
+        EXPECT_EQ(race, static_cast<int>(i) + 1);
+        EXPECT_GT(seconds, 0);
+        places.insert(place);
+    }
+    EXPECT_TRUE(places.count(1)) << "the autoplayer wins races";
+}
+
+}  // namespace
+}  // namespace RaceTest

@@ -1,0 +1,111 @@
+#!/usr/bin/env python3
+"""Checks that a race screenshot shows the scene: sky at the top, the track low in the middle, the
+HUD's race panel near the top, and that the frame is neither blank nor black. Reads the 8-bit RGB or
+RGBA PNGs the game writes with the standard library only (no PIL on CI machines).
+
+usage: check_screenshot.py FILE.png [--print X,Y ...]
+"""
+import struct
+import sys
+import zlib
+
+
+def read_png(path):
+    data = open(path, "rb").read()
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise ValueError(f"{path}: not a PNG")
+    pos, idat, width, height, channels = 8, b"", 0, 0, 0
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        pos += 12 + length
+        if kind == b"IHDR":
+            width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", body)
+            if depth != 8 or colour not in (2, 6) or interlace:
+                raise ValueError(f"{path}: only 8-bit, non-interlaced RGB(A) is read")
+            channels = 3 if colour == 2 else 4
+        elif kind == b"IDAT":
+            idat += body
+        elif kind == b"IEND":
+            break
+    raw = zlib.decompress(idat)
+    stride = width * channels
+    rows, previous, at = [], bytearray(stride), 0
+    for _ in range(height):
+        kind, line = raw[at], bytearray(raw[at + 1:at + 1 + stride])
+        at += 1 + stride
+        for i in range(stride):
+            left = line[i - channels] if i >= channels else 0
+            up = previous[i]
+            corner = previous[i - channels] if i >= channels else 0
+            if kind == 1:
+                line[i] = (line[i] + left) & 255
+            elif kind == 2:
+                line[i] = (line[i] + up) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (left + up) // 2) & 255
+            elif kind == 4:
+                p = left + up - corner
+                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
+                pred = left if pa <= pb and pa <= pc else (up if pb <= pc else corner)
+                line[i] = (line[i] + pred) & 255
+        rows.append(line)
+        previous = line
+    return width, height, channels, rows
+
+
+def average(image, x0, y0, x1, y1):
+    """Mean RGB of the box given as fractions of the image, y from the top."""
+    width, height, channels, rows = image
+    total, count = [0, 0, 0], 0
+    for y in range(int(y0 * height), max(int(y1 * height), int(y0 * height) + 1)):
+        row = rows[y]
+        for x in range(int(x0 * width), max(int(x1 * width), int(x0 * width) + 1)):
+            for c in range(3):
+                total[c] += row[x * channels + c]
+            count += 1
+    return tuple(v / count for v in total)
+
+
+def main(argv):
+    if len(argv) < 2:
+        print(__doc__)
+        return 2
+    image = read_png(argv[1])
+    failures = []
+
+    def expect(name, ok, colour):
+        print(f"  {name}: rgb({colour[0]:.0f}, {colour[1]:.0f}, {colour[2]:.0f}) {'ok' if ok else 'FAIL'}")
+        if not ok:
+            failures.append(name)
+
+    # Sky: the top corners are a light blue gradient (blue strongest) or the fever's warm one.
+    for name, box in (("sky top-left", (0.0, 0.0, 0.08, 0.03)), ("sky top-right", (0.92, 0.0, 1.0, 0.03))):
+        r, g, b = average(image, *box)
+        expect(name, (b > 150 and b >= r and b >= g) or (r > 150 and r > b), (r, g, b))
+    # Track: low in the middle, a bright, clearly coloured surface.
+    r, g, b = average(image, 0.3, 0.78, 0.7, 0.95)
+    expect("track low in the middle", max(r, g, b) > 120 and max(r, g, b) - min(r, g, b) > 40, (r, g, b))
+    # HUD: the race panel's bars near the top differ from the sky behind them.
+    panel = average(image, 0.25, 0.04, 0.75, 0.12)
+    sky = average(image, 0.0, 0.0, 0.08, 0.03)
+    expect("HUD panel at the top", sum(abs(p - s) for p, s in zip(panel, sky)) > 60, panel)
+    # Not blank: the frame has real variation.
+    samples = [average(image, x / 8, y / 8, x / 8 + 0.01, y / 8 + 0.01) for x in range(8) for y in range(8)]
+    spread = max(sum(s) for s in samples) - min(sum(s) for s in samples)
+    expect("not blank or black", spread > 150 and max(sum(s) for s in samples) > 200, (spread, 0, 0))
+
+    for spec in argv[2:]:
+        if spec.startswith("--print"):
+            continue
+        x, y = (float(v) for v in spec.split(","))
+        print(f"  at {x},{y}:", average(image, x, y, x + 0.01, y + 0.01))
+    if failures:
+        print(f"{argv[1]}: FAILED: {', '.join(failures)}")
+        return 1
+    print(f"{argv[1]}: shows the scene")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Smoke test of the real window: plays an autoplayed race under Xvfb (or SDL's offscreen driver
+# when xvfb-run is missing), takes screenshots at set frames and checks that each shows the scene.
+#   tools/smoke.sh [BUILD_DIR] [OUT_DIR]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build="${1:-build}"
+out="${2:-$build/smoke-window}"
+binary="$build/kunai-race"
+[ -x "$binary" ] || { echo "smoke: $binary is missing; build first (make build)"; exit 2; }
+mkdir -p "$out"
+rm -rf "$out/data" && mkdir -p "$out/data"
+export LP_NUM_THREADS="${LP_NUM_THREADS:-2}"
+
+run() {
+  if command -v xvfb-run >/dev/null; then
+    xvfb-run -a -s "-screen 0 1280x1024x24" "$binary" "$@"
+  else
+    echo "smoke: xvfb-run not found; rendering through SDL's offscreen driver"
+    SDL_VIDEODRIVER=offscreen "$binary" "$@"
+  fi
+}
+
+status=0
+# Start (tutorial shown), early race, mid race.
+for frame in 20 150 330; do
+  shot="$out/frame_$frame.png"
+  run --autoplay --seed 3 --data-dir "$out/data" --frames $((frame + 2)) \
+      --screenshot "$shot" --at-frame "$frame" >"$out/frame_$frame.log" 2>&1 || {
+    echo "smoke: the run for frame $frame failed:"; tail -20 "$out/frame_$frame.log"; status=1; continue; }
+  python3 tools/check_screenshot.py "$shot" || status=1
+done
+[ "$status" = 0 ] && echo "smoke: every screenshot shows the scene ($out)"
+exit "$status"
