@@ -16,6 +16,7 @@
 #include "game/levels/LevelManager.h"
 #include "game/obstacles/CameraProjector.h"
 #include "game/presentation/SimpleCameraFollower.h"
+#include "game/presentation/StandingsTemplates.h"
 #include "game/presentation/UIController.h"
 
 GameSceneRefs BuildGameScene(Scene& scene, const LevelCatalogueSpec& catalogue, const Tuning& tuning) {
@@ -58,6 +59,9 @@ GameSceneRefs BuildGameScene(Scene& scene, const LevelCatalogueSpec& catalogue, 
     hud.botBarColors.assign(tuning.botColors.begin(), tuning.botColors.end());
     refs.hud = BuildHud(scene, nullptr, hud);
     refs.ui = refs.hud.ui;
+    // Racer colours and the leader marker on the multi-racer panel; the coin counter.
+    AddStandings(scene, refs.hud, hud);
+    AddScoreLabels(scene, *refs.hud.root);
 
     const auto controller = MakeCharacterController(tuning);
     refs.playerParts = BuildPlayerCharacter(scene, tuning, controller, refs.hud.feverBar);
@@ -73,6 +77,8 @@ GameSceneRefs BuildGameScene(Scene& scene, const LevelCatalogueSpec& catalogue, 
     players._player = player;
     players._bots = refs.bots;
     refs.playersManager = players;
+    // The radar points at the first rival when it is off screen.
+    AddRadar(scene, *refs.hud.root, {.target = &refs.bots.front()->GetTransform(), .player = &player.GetTransform()});
 
     CameraSettings camera;
     camera.target = &player.GetTransform();
