@@ -56,7 +56,10 @@ Simulated ads and purchases (--monetize): comma-separated "FRAME:COMMAND" steps,
 Example: --monetize 200:fs,400:iap
 
 Analytics go to analytics.jsonl in the data directory (rotated at 4 MiB); --print-analytics also
-prints every event and user data value to the terminal.)";
+prints every event and user data value to the terminal.
+
+In the window: the mouse button or a touch is the finger; Escape quits; F1 or M opens the development
+menu (next level, test complete / fail / progress events, simulated ads and purchases).)";
 
 // "FRAME:COMMAND,FRAME:COMMAND" into (frame, command) steps; false on a malformed step.
 bool ParseMonetizeSteps(const std::string& text, std::vector<std::pair<int, std::string>>& steps,
