@@ -4,14 +4,13 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <new>
 #include <vector>
 
 #include <LinearMath/btAlignedAllocator.h>
 
+#include "bench/support/HeapCounter.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Layers.h"
@@ -19,20 +18,6 @@
 #include "engine/physics/Rigidbody.h"
 
 namespace {
-
-std::atomic<long> g_allocations{0};
-
-void* CountedAlignedAlloc(size_t size, int alignment) {
-    ++g_allocations;
-    return std::aligned_alloc(static_cast<size_t>(alignment), (size + alignment - 1) / alignment * alignment);
-}
-void CountedAlignedFree(void* memory) {
-    std::free(memory);
-}
-void* CountedAlloc(size_t size) {
-    ++g_allocations;
-    return std::malloc(size);
-}
 
 struct RaceScene {
     RaceScene() : world(scene.GetSystem<Engine::PhysicsWorld>()) {
@@ -82,11 +67,11 @@ void BM_PhysicsStep(benchmark::State& state) {
     samples.reserve(1 << 16);
     long allocations = 0, steps = 0;
     for (auto _ : state) {
-        const long before = g_allocations.load();
+        const long before = BenchSupport::HeapAllocations();
         const auto start = std::chrono::steady_clock::now();
         race.world.PhysicsTick();
         const auto end = std::chrono::steady_clock::now();
-        allocations += g_allocations.load() - before;
+        allocations += BenchSupport::HeapAllocations() - before;
         ++steps;
         samples.push_back(std::chrono::duration<double, std::micro>(end - start).count());
     }
@@ -120,21 +105,8 @@ BENCHMARK(BM_SphereCasts)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-// Counts every heap allocation, ours and Bullet's.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(size_t size) {
-    if (void* memory = CountedAlloc(size)) return memory;
-    throw std::bad_alloc();
-}
-void operator delete(void* memory) noexcept {
-    std::free(memory);
-}
-void operator delete(void* memory, size_t) noexcept {
-    std::free(memory);
-}
-
 int main(int argc, char** argv) {
-    btAlignedAllocSetCustomAligned(&CountedAlignedAlloc, &CountedAlignedFree);
+    BenchSupport::CountBulletAllocations();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

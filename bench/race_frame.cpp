@@ -9,12 +9,11 @@
 #include <LinearMath/btAlignedAllocator.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <new>
 #include <vector>
 
+#include "bench/support/HeapCounter.h"
 #include "engine/core/SceneSystem.h"
 #include "engine/platform/Log.h"
 #include "game/levels/LevelFile.h"
@@ -22,16 +21,6 @@
 #include "game/scene/GameSession.h"
 
 namespace {
-
-std::atomic<long long> g_allocations{0};
-
-void* CountedAlignedAlloc(size_t size, int alignment) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::aligned_alloc(static_cast<size_t>(alignment), (size + alignment - 1) / alignment * alignment);
-}
-void CountedAlignedFree(void* memory) {
-    std::free(memory);
-}
 
 using Clock = std::chrono::steady_clock;
 
@@ -145,7 +134,7 @@ void BM_RaceFrame(benchmark::State& state) {
             state.PauseTiming();
             finger.Update();
             g_parts = {};
-            const long long allocationsBefore = g_allocations.load();
+            const long long allocationsBefore = BenchSupport::HeapAllocations();
             state.ResumeTiming();
 
             const Clock::time_point start = Clock::now();
@@ -153,7 +142,7 @@ void BM_RaceFrame(benchmark::State& state) {
             const double frame = Since(start);
 
             state.PauseTiming();
-            const long long allocations = g_allocations.load() - allocationsBefore;
+            const long long allocations = BenchSupport::HeapAllocations() - allocationsBefore;
             ++frames;
             total.values.push_back(frame);
             physics.values.push_back(g_parts.physics);
@@ -185,23 +174,8 @@ BENCHMARK(BM_RaceFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-// Counts every heap allocation, ours and Bullet's. GCC sees the inlined new and delete pair as
-// mismatched; they are not.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
-    throw std::bad_alloc();
-}
-void operator delete(void* memory) noexcept {
-    std::free(memory);
-}
-void operator delete(void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
-
 int main(int argc, char** argv) {
-    btAlignedAllocSetCustomAligned(&CountedAlignedAlloc, &CountedAlignedFree);
+    BenchSupport::CountBulletAllocations();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -2,35 +2,15 @@
 // allocations a steady frame makes (expected: none).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <memory>
-#include <new>
 #include <vector>
 
+#include "bench/support/HeapCounter.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Scene.h"
 #include "framework/tools/OsprelTimer.h"
 #include "framework/tools/TimerUpdater.h"
-
-namespace {
-std::atomic<long long> g_allocations{0};
-}  // namespace
-
-// Counting replacements of the global allocation functions. GCC sees the inlined new and delete pair
-// as mismatched; they are not.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
-    throw std::bad_alloc();
-}
-void operator delete(void* memory) noexcept {
-    std::free(memory);
-}
-void operator delete(void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
 
 namespace {
 
@@ -50,9 +30,9 @@ void BM_HundredRunningTimers(benchmark::State& state) {
     }
     loop.RunFrames(10);  // past the first frames' start-up work
 
-    const long long before = g_allocations.load();
+    const long long before = BenchSupport::HeapAllocations();
     for (auto _ : state) loop.RunFrame(1.0f / 60.0f);
-    const long long allocations = g_allocations.load() - before;
+    const long long allocations = BenchSupport::HeapAllocations() - before;
 
     state.counters["allocations_per_frame"] =
         benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));

@@ -3,41 +3,13 @@
 // The "allocs/frame" counter should read 0.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdlib>
-#include <new>
 
+#include "bench/support/HeapCounter.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Log.h"
 #include "engine/tween/TweenSystem.h"
-
-namespace {
-std::atomic<long long> g_allocations{0};
-}
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size ? size : 1)) return memory;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size ? size : 1)) return memory;
-    throw std::bad_alloc();
-}
-void operator delete(void* memory) noexcept {
-    std::free(memory);
-}
-void operator delete[](void* memory) noexcept {
-    std::free(memory);
-}
-void operator delete(void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
-void operator delete[](void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
 
 namespace {
 
@@ -91,9 +63,9 @@ struct TweenScene {
 void BM_TweenFrame(benchmark::State& state) {
     Engine::Log::SetTerminalEnabled(false);
     TweenScene tweenScene;
-    const long long before = g_allocations.load();
+    const long long before = BenchSupport::HeapAllocations();
     for (auto _ : state) tweenScene.loop.RunFrame(FrameTime);
-    const long long allocations = g_allocations.load() - before;
+    const long long allocations = BenchSupport::HeapAllocations() - before;
     state.counters["allocs/frame"] =
         benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
     state.counters["root tweens"] =

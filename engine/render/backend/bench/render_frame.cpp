@@ -16,17 +16,16 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
+#include "bench/support/HeapCounter.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Scene.h"
 #include "engine/fx/ParticleEffect.h"
@@ -42,35 +41,6 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-
-namespace {
-std::atomic<long long> g_allocations{0};
-}
-
-// Counting replacements of the global allocation functions (malloc underneath, hence free below).
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size ? size : 1)) return memory;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size ? size : 1)) return memory;
-    throw std::bad_alloc();
-}
-void operator delete(void* memory) noexcept {
-    std::free(memory);
-}
-void operator delete[](void* memory) noexcept {
-    std::free(memory);
-}
-void operator delete(void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
-void operator delete[](void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
 
 namespace {
 
@@ -279,14 +249,14 @@ FrameTimes Measure(Engine::Window& window) {
     long long allocations = 0;
     for (int frame = 0; frame < WarmUpFrames + MeasuredFrames; ++frame) {
         const auto start = std::chrono::steady_clock::now();
-        const long long allocationsBefore = g_allocations.load();
+        const long long allocationsBefore = BenchSupport::HeapAllocations();
         window.PumpEvents(content.scene);
         content.Step(frame);
         content.Frame();
         window.Present();
         window.WaitForGpu();
         if (frame < WarmUpFrames) continue;
-        allocations += g_allocations.load() - allocationsBefore;
+        allocations += BenchSupport::HeapAllocations() - allocationsBefore;
         times.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
