@@ -5,9 +5,13 @@
 #include "framework/analytics/LevelEventsSource.h"
 #include "framework/serialization/checkpoint/GameStateCheckpointLoader.h"
 #include "game/characters/PlayableCharacter.h"
+#include "game/characters/PlayerFeverController.h"
+#include "game/levels/FinishLine.h"
 #include "game/levels/GameManager.h"
 #include "game/levels/LevelEnvironment.h"
 #include "game/levels/LevelManager.h"
+#include "game/presentation/ArrowsController.h"
+#include "game/presentation/StandingsTemplates.h"
 #include "game/presentation/UIController.h"
 #include "game/looks/Looks.h"
 
@@ -29,6 +33,8 @@ GameSession::GameSession(Options options)
         _analytics.levelEvents->Connect(*_refs.gameManager, *_refs.levelManager);
         _looks = ApplyLooks(*_scene, _refs, options.looks);
     }
+    // Each level gets its row of target arrows from its start line to its finish line.
+    _refs.levelManager->LevelLoadedEvent.Subscribe([this](LevelEnvironment& level) { AddArrows(level); });
 
     GameManager& game = *_refs.gameManager;
     game.LevelStartEvent.Subscribe([this](int) { _raceStartTime = _scene->GetTime().TimeSinceStart(); });
@@ -37,6 +43,19 @@ GameSession::GameSession(Options options)
 }
 
 GameSession::~GameSession() = default;
+
+void GameSession::AddArrows(LevelEnvironment& level) {
+    const FinishLine* finish = level._finishLine.Get();
+    if (!finish || !finish->_startTransform) return;
+    const Transform& root = level.GetTransform();
+    TargetArrowSettings row;
+    row.startZ = root.InverseTransformPoint(finish->_startTransform->GetPosition()).z + row.spacing;
+    row.endZ = root.InverseTransformPoint(finish->GetTransform().GetPosition()).z;
+    const TargetArrowRefs arrows = AddTargetArrows(*_scene, &level.GetSceneObject(), row);
+    if (PlayerFeverController* fever = _refs.playerParts.fever.Get(); fever && arrows.controller) {
+        arrows.controller->SubscribeFever(fever->FeverStartEvent, fever->FeverEndEvent);
+    }
+}
 
 void GameSession::RunFrame() {
     _finger.Feed(_scene->GetInput(), FrameCount());

@@ -80,6 +80,7 @@ public:
 
 private:
     void OnRaceEnded();
+    void AddArrows(LevelEnvironment& level);
     void ContinueAfterPopup();
 
     std::unique_ptr<Scene> _scene;
