@@ -29,11 +29,11 @@ struct Track {
         container = &scene.CreateObject("Walls");
         const WallMaterials materials = MakeWallMaterials(Engine::Color(0.9f, 0.6f, 0.2f));
         for (int i = 0; i < wallCount; ++i) {
-            WallSpec spec;
-            spec.position = {(i % 3 - 1) * 4.0f, 0, 10.0f + i * 4.0f};
-            spec.size = {4, 3, 0.6f};
-            spec.materials = materials;
-            walls.emplace_back(BuildWall(scene, container, spec).GetComponent<Wall>());
+            WallSpec def;
+            def.position = {(i % 3 - 1) * 4.0f, 0, 10.0f + i * 4.0f};
+            def.size = {4, 3, 0.6f};
+            def.materials = materials;
+            walls.emplace_back(BuildWall(scene, container, def).GetComponent<Wall>());
         }
         loop.RunFrame(FrameTime);
     }

@@ -35,56 +35,56 @@ void AddBoxVisual(Scene& scene, SceneObject& object, const char* name, const glm
     renderer.SetSharedMaterial(Engine::Material::Create(std::string(name), Engine::ShaderKind::Lit, color));
 }
 
-SceneObject& BuildLevel(const LevelSpec& spec, Scene& scene, SceneObject* parent) {
-    SceneObject& root = scene.CreateObject("Level " + spec.name, parent);
+SceneObject& BuildLevel(const LevelSpec& def, Scene& scene, SceneObject* parent) {
+    SceneObject& root = scene.CreateObject("Level " + def.name, parent);
     auto& environment = root.AddComponent<LevelEnvironment>();
-    environment.botCount = spec.botCount;
+    environment.botCount = def.botCount;
 
-    const float direction = spec.finishZ > spec.startZ ? 1.0f : -1.0f;
-    const float from = spec.startZ - direction * TrackRunUp;
-    const float to = spec.finishZ + direction * TrackRunOut;
+    const float direction = def.finishZ > def.startZ ? 1.0f : -1.0f;
+    const float from = def.startZ - direction * TrackRunUp;
+    const float to = def.finishZ + direction * TrackRunOut;
 
     SceneObject& track = scene.CreateObject("Track", &root);
     track.SetLayer(Layers::Ground);
     auto& ground = track.AddComponent<Engine::BoxCollider>();
-    ground.SetSize({spec.trackWidth, TrackThickness, std::abs(to - from)});
+    ground.SetSize({def.trackWidth, TrackThickness, std::abs(to - from)});
     ground.SetCenter({0, -TrackThickness * 0.5f, (from + to) * 0.5f});
-    AddBoxVisual(scene, track, "Ground", ground.GetCenter(), ground.GetSize(), spec.colors.ground);
+    AddBoxVisual(scene, track, "Ground", ground.GetCenter(), ground.GetSize(), def.colors.ground);
 
     SceneObject& start = scene.CreateObject("Start", &root);
-    start.GetTransform().SetLocalPosition({0, 0, spec.startZ});
+    start.GetTransform().SetLocalPosition({0, 0, def.startZ});
 
     SceneObject& finish = scene.CreateObject("FinishLine", &root);
     finish.SetLayer(Layers::FinishLine);
     finish.SetTag(std::string(Tags::Finish));
-    finish.GetTransform().SetLocalPosition({0, 0, spec.finishZ});
+    finish.GetTransform().SetLocalPosition({0, 0, def.finishZ});
     auto& trigger = finish.AddComponent<Engine::BoxCollider>();
     trigger.SetTrigger(true);
-    trigger.SetSize({spec.trackWidth, FinishHeight, FinishDepth});
+    trigger.SetSize({def.trackWidth, FinishHeight, FinishDepth});
     trigger.SetCenter({0, FinishHeight * 0.5f, 0});
     auto& finishLine = finish.AddComponent<FinishLine>();
     finishLine._levelEnvironment = environment;
     finishLine._startTransform = start.GetTransform();
     environment._finishLine = finishLine;
     AddBoxVisual(scene, finish, "Finish Stripe", {0, FinishStripeHeight * 0.5f, 0},
-                 {spec.trackWidth, FinishStripeHeight, FinishStripeDepth}, spec.colors.finish);
+                 {def.trackWidth, FinishStripeHeight, FinishStripeDepth}, def.colors.finish);
 
     // One material set for the level's wall colour; a wall with a colour of its own gets its own set.
     SceneObject& wallsGroup = scene.CreateObject("Walls", &root);
-    const WallMaterials levelMaterials = MakeWallMaterials(spec.colors.wall);
+    const WallMaterials levelMaterials = MakeWallMaterials(def.colors.wall);
     std::vector<Wall*> walls;
-    walls.reserve(spec.walls.size());
-    for (const LevelWallSpec& entry : spec.walls) {
+    walls.reserve(def.walls.size());
+    for (const LevelWallSpec& entry : def.walls) {
         WallSpec wall;
         wall.position = entry.position;
         wall.size = entry.size;
         wall.mover = entry.mover;
-        wall.color = entry.color.value_or(spec.colors.wall);
+        wall.color = entry.color.value_or(def.colors.wall);
         wall.materials = entry.color ? MakeWallMaterials(*entry.color) : levelMaterials;
         walls.push_back(BuildWall(scene, &wallsGroup, wall).GetComponent<Wall>());
     }
     // The editor's scatter tool; nothing calls it during play.
-    for (const LevelPlacerSpec& placer : spec.placers) {
+    for (const LevelPlacerSpec& placer : def.placers) {
         std::vector<Wall*> group;
         for (int index : placer.walls) group.push_back(walls.at(index));
         AddWallsPlacer(wallsGroup, group, FloatRange(placer.min, placer.max));
@@ -94,8 +94,8 @@ SceneObject& BuildLevel(const LevelSpec& spec, Scene& scene, SceneObject* parent
 
 }  // namespace
 
-Engine::Template MakeLevelTemplate(LevelSpec spec) {
-    auto shared = std::make_shared<const LevelSpec>(std::move(spec));
+Engine::Template MakeLevelTemplate(LevelSpec def) {
+    auto shared = std::make_shared<const LevelSpec>(std::move(def));
     return [shared](Scene& scene, SceneObject* parent) -> SceneObject& {
         return BuildLevel(*shared, scene, parent);
     };

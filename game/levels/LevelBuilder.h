@@ -15,6 +15,6 @@ inline constexpr float TrackRunUp = 10.0f;
 inline constexpr float TrackRunOut = 40.0f;
 
 // The level template of one level.
-[[nodiscard]] Engine::Template MakeLevelTemplate(LevelSpec spec);
+[[nodiscard]] Engine::Template MakeLevelTemplate(LevelSpec def);
 // Catalogue entries for the levels, in play order.
 [[nodiscard]] ReorderableLevelData MakeLevelCatalogue(const LevelCatalogueSpec& catalogue);

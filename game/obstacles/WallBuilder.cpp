@@ -29,7 +29,7 @@ constexpr float ArrowHeight = 1.0f;
 constexpr float ArrowSize = 0.5f;
 
 // Forward: Build makes the template of its own respawned copy.
-SceneObject& Build(Scene& scene, SceneObject* parent, const std::shared_ptr<const WallSpec>& spec);
+SceneObject& Build(Scene& scene, SceneObject* parent, const std::shared_ptr<const WallSpec>& def);
 
 std::shared_ptr<Engine::Material> Or(const std::shared_ptr<Engine::Material>& given,
                                      const std::shared_ptr<Engine::Material>& made) {
@@ -41,16 +41,16 @@ int AutoFragments(int given, float length) {
     return std::clamp(static_cast<int>(std::lround(length / FragmentEdge)), 1, MaxAutoFragments);
 }
 
-SceneObject& Build(Scene& scene, SceneObject* parent, const std::shared_ptr<const WallSpec>& spec) {
+SceneObject& Build(Scene& scene, SceneObject* parent, const std::shared_ptr<const WallSpec>& def) {
     Engine::ConstructionScope batch(scene);
-    const glm::vec3 size = spec->size;
+    const glm::vec3 size = def->size;
     const glm::vec3 middle{0.0f, size.y * 0.5f, 0.0f};
 
     SceneObject& root = scene.CreateObject("Wall", parent);
     root.SetLayer(Layers::Wall);
-    root.GetTransform().SetLocalPosition(spec->position);
+    root.GetTransform().SetLocalPosition(def->position);
     auto& wall = root.AddComponent<Wall>();
-    if (spec->mover) root.AddComponent<WallMover>();
+    if (def->mover) root.AddComponent<WallMover>();
 
     SceneObject& body = scene.CreateObject("Body", &root);
     body.SetLayer(Layers::Wall);
@@ -60,13 +60,13 @@ SceneObject& Build(Scene& scene, SceneObject* parent, const std::shared_ptr<cons
     auto& collider = body.AddComponent<Engine::BoxCollider>();
     auto& renderer = body.AddComponent<Engine::MeshRenderer>();
     renderer.SetMesh(Engine::MeshKind::Cube);
-    renderer.SetSharedMaterial(spec->materials.normal);
+    renderer.SetSharedMaterial(def->materials.normal);
     auto& breakable = body.AddComponent<Engine::BreakableBody>();
-    breakable.SetFragmentGrid({AutoFragments(spec->fragments.x, size.x),
-                               AutoFragments(spec->fragments.y, size.y),
-                               AutoFragments(spec->fragments.z, size.z)});
+    breakable.SetFragmentGrid({AutoFragments(def->fragments.x, size.x),
+                               AutoFragments(def->fragments.y, size.y),
+                               AutoFragments(def->fragments.z, size.z)});
     breakable.SetMass(std::max(1.0f, size.x * size.y * size.z * WallDensity));
-    breakable.SetFragmentColor(spec->color);
+    breakable.SetFragmentColor(def->color);
     // The pieces outlive the wall (it is replaced before they are gone) but not the level.
     breakable.SetFragmentParent(parent);
 
@@ -75,44 +75,44 @@ SceneObject& Build(Scene& scene, SceneObject* parent, const std::shared_ptr<cons
     outline.GetTransform().SetLocalScale(size + glm::vec3(OutlineGrowth * 2.0f));
     auto& outlineRenderer = outline.AddComponent<Engine::MeshRenderer>();
     outlineRenderer.SetMesh(Engine::MeshKind::Cube);
-    outlineRenderer.SetSharedMaterial(spec->materials.outline);
+    outlineRenderer.SetSharedMaterial(def->materials.outline);
     outlineRenderer.SetCastShadows(false);
     outline.SetActive(false);
 
-    wall._wallPrefab = [spec](Scene& s, SceneObject* p) -> SceneObject& { return Build(s, p, spec); };
+    wall._wallPrefab = [def](Scene& s, SceneObject* p) -> SceneObject& { return Build(s, p, def); };
     wall._colliders = {Ref<Engine::Collider>(collider)};
     wall._rfRigidbodies = {Ref<Engine::BreakableBody>(breakable)};
     wall._highlightedRenderers = {Ref<Engine::Renderer>(renderer)};
-    wall._normalMaterials = {spec->materials.normal};
-    wall._highlightMaterials = {spec->materials.highlight};
-    wall._blackOutline = spec->materials.outline;
-    wall._blackOutlineFever = spec->materials.outlineFever;
+    wall._normalMaterials = {def->materials.normal};
+    wall._highlightMaterials = {def->materials.highlight};
+    wall._blackOutline = def->materials.outline;
+    wall._blackOutlineFever = def->materials.outlineFever;
     wall._highlightObject = outline;
-    wall._delayRange = spec->delayRange;
+    wall._delayRange = def->delayRange;
 
-    if (spec->arrow) {
+    if (def->arrow) {
         SceneObject& arrow = scene.CreateObject("Arrow", &root);
         arrow.GetTransform().SetLocalPosition({0.0f, size.y + ArrowHeight, 0.0f});
         arrow.GetTransform().SetLocalScale(glm::vec3(ArrowSize));
         auto& arrowRenderer = arrow.AddComponent<Engine::MeshRenderer>();
         arrowRenderer.SetMesh(Engine::MeshKind::Sphere);
-        arrowRenderer.SetSharedMaterial(spec->materials.highlight);
+        arrowRenderer.SetSharedMaterial(def->materials.highlight);
         wall._arrow = arrow;
     }
     return root;
 }
 
-std::shared_ptr<const WallSpec> Complete(WallSpec spec) {
-    WallMaterials& given = spec.materials;
+std::shared_ptr<const WallSpec> Complete(WallSpec def) {
+    WallMaterials& given = def.materials;
     if (given.normal && given.highlight && given.outline && given.outlineFever) {
-        return std::make_shared<const WallSpec>(std::move(spec));
+        return std::make_shared<const WallSpec>(std::move(def));
     }
-    const WallMaterials made = MakeWallMaterials(spec.color);
+    const WallMaterials made = MakeWallMaterials(def.color);
     given.normal = Or(given.normal, made.normal);
     given.highlight = Or(given.highlight, made.highlight);
     given.outline = Or(given.outline, made.outline);
     given.outlineFever = Or(given.outlineFever, made.outlineFever);
-    return std::make_shared<const WallSpec>(std::move(spec));
+    return std::make_shared<const WallSpec>(std::move(def));
 }
 
 }  // namespace
@@ -131,12 +131,12 @@ WallMaterials MakeWallMaterials(Engine::Color color) {
     return materials;
 }
 
-SceneObject& BuildWall(Scene& scene, SceneObject* parent, const WallSpec& spec) {
-    return Build(scene, parent, Complete(spec));
+SceneObject& BuildWall(Scene& scene, SceneObject* parent, const WallSpec& def) {
+    return Build(scene, parent, Complete(def));
 }
 
-Engine::Template MakeWallTemplate(WallSpec spec) {
-    auto complete = Complete(std::move(spec));
+Engine::Template MakeWallTemplate(WallSpec def) {
+    auto complete = Complete(std::move(def));
     return [complete](Scene& scene, SceneObject* parent) -> SceneObject& {
         return Build(scene, parent, complete);
     };

@@ -2,8 +2,8 @@
 // The wall template: what the level builder calls to put a wall on the track.
 //
 //   WallMaterials materials = MakeWallMaterials(levelColors.wall);   // one set per level
-//   WallSpec spec{.position = {2, 0, 30}, .size = {4, 3, 0.6f}, .mover = true, .materials = materials};
-//   Wall& wall = *BuildWall(scene, &wallsContainer, spec).GetComponent<Wall>();
+//   WallSpec def{.position = {2, 0, 30}, .size = {4, 3, 0.6f}, .mover = true, .materials = materials};
+//   Wall& wall = *BuildWall(scene, &wallsContainer, def).GetComponent<Wall>();
 //   // a placer group:
 //   WallsPlacer& placer = AddWallsPlacer(wallsContainer, {&wallA, &wallB}, FloatRange(-3, 3));
 //   placer.PlaceWalls();   // optional: scatter them now, before the race
@@ -14,7 +14,7 @@
 //                 (Cube) with the normal material, BreakableBody (fragments go under `parent`)
 //     "Outline"   the highlight outline (MeshRenderer, Cube, outline material); inactive
 //     "Arrow"     a marker above the wall, only when `arrow`
-// The wall respawns as a copy built from the same spec (same materials) under the same parent.
+// The wall respawns as a copy built from the same def (same materials) under the same parent.
 #include <memory>
 #include <vector>
 
@@ -64,8 +64,8 @@ struct WallSpec {
 };
 
 // Builds one wall under `parent` (nullptr: at the root) and returns its root, which carries the Wall.
-SceneObject& BuildWall(Scene& scene, SceneObject* parent, const WallSpec& spec);
+SceneObject& BuildWall(Scene& scene, SceneObject* parent, const WallSpec& def);
 // The same as a template (for Scene::Instantiate and level templates).
-[[nodiscard]] Engine::Template MakeWallTemplate(WallSpec spec);
+[[nodiscard]] Engine::Template MakeWallTemplate(WallSpec def);
 // Adds a WallsPlacer for `walls` with the range of their local x to `object`.
 WallsPlacer& AddWallsPlacer(SceneObject& object, const std::vector<Wall*>& walls, FloatRange range);

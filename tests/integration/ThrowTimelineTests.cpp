@@ -129,11 +129,11 @@ TEST_F(ThrowTimelineTest, AThrowAtNothingThatTouchesAWallInFlightPullsAndRaisesN
     StartRaceWithTap(OnScreen(glm::vec3(0, 0, 30)));
     ASSERT_EQ(Refs().playerParts.control->AimedWall(), nullptr);
     // A wall comes up in the kunai's way between the aim and the release.
-    WallSpec spec;
-    spec.position = {0, 0, 10.3f};
-    spec.size = {4, 3, 0.6f};
+    WallSpec def;
+    def.position = {0, 0, 10.3f};
+    def.size = {4, 3, 0.6f};
     Wall& wall =
-        *BuildWall(GetScene(), Level().GetSceneObject().FindDescendant("Walls"), spec).GetComponent<Wall>();
+        *BuildWall(GetScene(), Level().GetSceneObject().FindDescendant("Walls"), def).GetComponent<Wall>();
     ASSERT_TRUE(RunUntil([&] { return released && !Thrower().IsThrowing(); }));
     session->RunFrames(60);
 

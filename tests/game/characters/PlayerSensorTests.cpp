@@ -58,11 +58,11 @@ protected:
     }
     // A wall whose near face is at z = faceZ.
     Wall& MakeWall(float faceZ) {
-        WallSpec spec;
-        spec.position = {0, 0, faceZ + 0.3f};
-        spec.size = {4, 3, 0.6f};
-        spec.materials = materials;
-        return *BuildWall(test.scene, walls, spec).GetComponent<Wall>();
+        WallSpec def;
+        def.position = {0, 0, faceZ + 0.3f};
+        def.size = {4, 3, 0.6f};
+        def.materials = materials;
+        return *BuildWall(test.scene, walls, def).GetComponent<Wall>();
     }
     Bot& MakeBot(const glm::vec3& at) {
         Engine::ConstructionScope batch(test.scene);

@@ -91,11 +91,11 @@ public:
 
     // A wall whose near face is at z = `faceZ`, 4 m wide and 3 m tall.
     Wall& MakeWall(float faceZ, float x = 0) {
-        WallSpec spec;
-        spec.position = {x, 0, faceZ + 0.3f};
-        spec.size = {4, 3, 0.6f};
-        spec.materials = materials;
-        return *BuildWall(scene(), walls, spec).GetComponent<Wall>();
+        WallSpec def;
+        def.position = {x, 0, faceZ + 0.3f};
+        def.size = {4, 3, 0.6f};
+        def.materials = materials;
+        return *BuildWall(scene(), walls, def).GetComponent<Wall>();
     }
 
     // A racer standing on the track with its feet at `feet`.

@@ -43,10 +43,10 @@ TEST(FinishLineTest, ProgressRunsFromTheStartLineToTheFinishLine) {
     };
     for (const ProgressCase& c : cases) {
         TestSupport::TestScene test;
-        LevelSpec spec = PlainLevel("progress");
-        spec.startZ = c.start;
-        spec.finishZ = c.finish;
-        SceneObject& root = test.scene.Instantiate(MakeLevelTemplate(spec));
+        LevelSpec def = PlainLevel("progress");
+        def.startZ = c.start;
+        def.finishZ = c.finish;
+        SceneObject& root = test.scene.Instantiate(MakeLevelTemplate(def));
         const auto* environment = root.GetComponent<LevelEnvironment>();
         ASSERT_NE(environment, nullptr);
         EXPECT_NEAR(environment->GetProgress({3, 7, c.z}), c.progress, 1e-6)

@@ -16,13 +16,13 @@ namespace LevelsTest {
 
 // A straight level from z = 0 to z = length with `bots` bots and no walls.
 inline LevelSpec PlainLevel(const std::string& name, int bots = 2, float length = 100) {
-    LevelSpec spec;
-    spec.name = name;
-    spec.file = name + ".json";
-    spec.botCount = bots;
-    spec.startZ = 0;
-    spec.finishZ = length;
-    return spec;
+    LevelSpec def;
+    def.name = name;
+    def.file = name + ".json";
+    def.botCount = bots;
+    def.startZ = 0;
+    def.finishZ = length;
+    return def;
 }
 
 struct LevelRig {

@@ -42,11 +42,11 @@ protected:
     }
 
     Wall& MakeWall(float faceZ, float x = 0) {
-        WallSpec spec;
-        spec.position = {x, 0, faceZ + 0.3f};
-        spec.size = {3, 3, 0.6f};
-        spec.materials = materials;
-        return *BuildWall(test.scene, walls, spec).GetComponent<Wall>();
+        WallSpec def;
+        def.position = {x, 0, faceZ + 0.3f};
+        def.size = {3, 3, 0.6f};
+        def.materials = materials;
+        return *BuildWall(test.scene, walls, def).GetComponent<Wall>();
     }
     // Frames of the bot's decisions (the race's start gate is the game manager's, absent here).
     void Decide(float seconds) {

@@ -42,12 +42,12 @@ protected:
     }
 
     Wall& Make(const glm::vec3& at = {0, 0, 20}, bool mover = false) {
-        WallSpec spec;
-        spec.position = at;
-        spec.size = {4, 3, 0.6f};
-        spec.mover = mover;
-        spec.materials = materials;
-        Wall* wall = BuildWall(test.scene, container, spec).GetComponent<Wall>();
+        WallSpec def;
+        def.position = at;
+        def.size = {4, 3, 0.6f};
+        def.mover = mover;
+        def.materials = materials;
+        Wall* wall = BuildWall(test.scene, container, def).GetComponent<Wall>();
         EXPECT_NE(wall, nullptr);
         return *wall;
     }
@@ -238,10 +238,10 @@ TEST_F(WallTest, ACrashedWallIgnoresHighlightAndColliderRequests) {
 }
 
 TEST_F(WallTest, TheArrowIsHiddenAtTheCrash) {
-    WallSpec spec;
-    spec.position = {0, 0, 20};
-    spec.arrow = true;
-    Wall& wall = *BuildWall(test.scene, container, spec).GetComponent<Wall>();
+    WallSpec def;
+    def.position = {0, 0, 20};
+    def.arrow = true;
+    Wall& wall = *BuildWall(test.scene, container, def).GetComponent<Wall>();
     test.RunFrame();
     ASSERT_TRUE(wall._arrow);
     EXPECT_TRUE(wall._arrow->IsActiveSelf());
@@ -307,9 +307,9 @@ std::vector<float> Place(std::uint32_t seed, FloatRange range) {
     SceneObject& container = test.scene.CreateObject("Walls");
     std::vector<Wall*> walls;
     for (int i = 0; i < 6; ++i) {
-        WallSpec spec;
-        spec.position = {0, 1, 10.0f * (i + 1)};
-        walls.push_back(BuildWall(test.scene, &container, spec).GetComponent<Wall>());
+        WallSpec def;
+        def.position = {0, 1, 10.0f * (i + 1)};
+        walls.push_back(BuildWall(test.scene, &container, def).GetComponent<Wall>());
     }
     AddWallsPlacer(container, walls, range).PlaceWalls();
     std::vector<float> xs;
