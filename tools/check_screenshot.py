@@ -95,10 +95,10 @@ def main(argv):
     spread = max(sum(s) for s in samples) - min(sum(s) for s in samples)
     expect("not blank or black", spread > 150 and max(sum(s) for s in samples) > 200, (spread, 0, 0))
 
-    for spec in argv[2:]:
-        if spec.startswith("--print"):
+    for point in argv[2:]:
+        if point.startswith("--print"):
             continue
-        x, y = (float(v) for v in spec.split(","))
+        x, y = (float(v) for v in point.split(","))
         print(f"  at {x},{y}:", average(image, x, y, x + 0.01, y + 0.01))
     if failures:
         print(f"{argv[1]}: FAILED: {', '.join(failures)}")
