@@ -1,6 +1,6 @@
-// One frame's tween update with 200 running tweens (frame and physics tweens, sequences with
-// callbacks), and the heap allocations of a steady frame, counted by a global operator new.
-// The "allocs/frame" counter should read 0.
+// One whole frame of the frame loop with 100 ticking components and 200 running tweens (frame and
+// physics tweens, sequences with callbacks), and the heap allocations of a steady frame, counted by
+// the shared heap counter. The "allocs/frame" counter should read 0.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -19,9 +19,19 @@ using Engine::UpdateType;
 
 constexpr float FrameTime = 1.0f / 60.0f;
 
-// 200 endless tweens: 100 moves, 40 float values, 30 physics rotations, 30 in 10 sequences.
+// A component with every tick hook, doing a little work in each.
+struct Ticker : Engine::Component {
+    float accumulated = 0;
+    void OnPhysicsTick() override { accumulated += GetScene().GetTime().DeltaTime(); }
+    void OnFrameTick() override { GetTransform().SetLocalPosition({accumulated, 0, 0}); }
+    void OnLateFrameTick() override { accumulated *= 0.5f; }
+};
+
+// 100 ticking components and 200 endless tweens: 100 moves, 40 float values, 30 physics rotations,
+// 30 in 10 sequences.
 struct TweenScene {
     TweenScene() : loop(scene) {
+        for (int i = 0; i < 100; ++i) scene.CreateObject("ticker").AddComponent<Ticker>();
         auto& tweens = scene.GetSystem<Engine::TweenSystem>();
         for (int i = 0; i < 100; ++i) {
             auto& object = scene.CreateObject("mover");
@@ -60,7 +70,7 @@ struct TweenScene {
     long long callbacks = 0;
 };
 
-void BM_TweenFrame(benchmark::State& state) {
+void BM_FrameLoop(benchmark::State& state) {
     Engine::Log::SetTerminalEnabled(false);
     TweenScene tweenScene;
     const long long before = BenchSupport::HeapAllocations();
@@ -72,7 +82,7 @@ void BM_TweenFrame(benchmark::State& state) {
         static_cast<double>(tweenScene.scene.GetSystem<Engine::TweenSystem>().ActiveCount());
     benchmark::DoNotOptimize(tweenScene.callbacks);
 }
-BENCHMARK(BM_TweenFrame);
+BENCHMARK(BM_FrameLoop);
 
 }  // namespace
 
