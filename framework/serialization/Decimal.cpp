@@ -89,7 +89,9 @@ std::string Decimal::ToFixed(int fractionDigits) const {
     std::string digits = ToDigits(scaled);
     if (digits.size() <= size_t(fractionDigits))
         digits.insert(0, size_t(fractionDigits) + 1 - digits.size(), '0');
-    std::string text = _negative ? "-" : "";
+    // A value that rounds to zero is written without a sign, so "-0.0000000" never reaches storage
+    // (it reads back as zero and would not be written the same way twice).
+    std::string text = _negative && scaled != 0 ? "-" : "";
     text.append(digits, 0, digits.size() - size_t(fractionDigits));
     if (fractionDigits > 0) {
         text += '.';

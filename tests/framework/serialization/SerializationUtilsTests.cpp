@@ -136,6 +136,10 @@ TEST_F(SerializationUtilsTest, DecimalsHaveTheirOwnGrammarAndRounding) {
     EXPECT_EQ(read("0.00000000000000000000000000015"), *Decimal::FromParts(false, 2, 28));
     EXPECT_EQ(read("1.50"), read("1.5"));
     EXPECT_EQ(read("-0"), Decimal());
+    // Found by the fuzzer: a negative value that rounds to zero was written "-0.0000000", which reads
+    // back as zero and is then written without the sign.
+    EXPECT_EQ(Utils::FromObjectToString(read(".0000000000000000015-")), "0.0000000");
+    EXPECT_EQ(Utils::FromObjectToString(read("-0.00000004")), "0.0000000");
     EXPECT_EQ(_log.Count(Engine::LogLevel::Error), 0);
 
     const char* bad[] = {"1e5", "-5-", "", "79228162514264337593543950336", "NaN", "1.2.3"};
