@@ -19,6 +19,7 @@
 #include "game/presentation/UIController.h"
 #include "game/presentation/VibrationManager.h"
 #include "game/presentation/WinAnimPlayer.h"
+#include "game/presentation/UiElements.h"
 
 using Engine::Color;
 using Engine::Image;
@@ -38,25 +39,9 @@ const Color PanelShade{0, 0, 0, 0.55f};
 const Color BarBack{0.1f, 0.1f, 0.15f, 0.6f};
 const Color Light{1, 1, 1, 1};
 
-// A UI element anchored at one point of its parent.
-SceneObject& Element(Scene& scene, const char* name, SceneObject& parent, glm::vec2 anchor,
-                     glm::vec2 position, glm::vec2 size) {
-    SceneObject& object = scene.CreateObject(name, &parent);
-    RectTransform& rect = RectTransform::Ensure(object);
-    rect.SetAnchors(anchor, anchor);
-    rect.SetSizeDelta(size);
-    rect.SetAnchoredPosition(position);
-    return object;
-}
+using UiElements::Element;
 
-// A UI element covering its whole parent.
-SceneObject& Stretched(Scene& scene, const char* name, SceneObject& parent) {
-    SceneObject& object = scene.CreateObject(name, &parent);
-    RectTransform& rect = RectTransform::Ensure(object);
-    rect.SetAnchors({0, 0}, {1, 1});
-    rect.SetSizeDelta({0, 0});
-    return object;
-}
+using UiElements::Stretched;
 
 Image& AddImage(SceneObject& object, Color color, bool takesPointer, const char* sprite = "") {
     Image& image = object.AddComponent<Image>();

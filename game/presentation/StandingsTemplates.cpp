@@ -22,6 +22,7 @@
 #include "game/presentation/ScoreGroupUIController.h"
 #include "game/presentation/ScoreUIController.h"
 #include "game/presentation/ViewManager.h"
+#include "game/presentation/UiElements.h"
 
 using Engine::Color;
 using Engine::Image;
@@ -38,24 +39,9 @@ const Color PlayerPointer{0.15f, 0.15f, 0.2f};
 const Color LeaderHalo{1.0f, 0.82f, 0.15f};
 const Color MarkerShadow{0, 0, 0, 0.35f};
 
-// A UI element anchored at one point of its parent.
-SceneObject& Element(Scene& scene, const char* name, SceneObject& parent, glm::vec2 anchor,
-                     glm::vec2 position, glm::vec2 size) {
-    SceneObject& object = scene.CreateObject(name, &parent);
-    RectTransform& rect = RectTransform::Ensure(object);
-    rect.SetAnchors(anchor, anchor);
-    rect.SetSizeDelta(size);
-    rect.SetAnchoredPosition(position);
-    return object;
-}
+using UiElements::Element;
 
-SceneObject& Stretched(Scene& scene, const char* name, SceneObject& parent) {
-    SceneObject& object = scene.CreateObject(name, &parent);
-    RectTransform& rect = RectTransform::Ensure(object);
-    rect.SetAnchors({0, 0}, {1, 1});
-    rect.SetSizeDelta({0, 0});
-    return object;
-}
+using UiElements::Stretched;
 
 // An image that never takes the pointer: none of these may swallow the player's first touch.
 Image& AddImage(SceneObject& object, Color color, const char* sprite = "") {
