@@ -83,12 +83,15 @@ def main(argv):
     for name, box in (("sky top-left", (0.0, 0.0, 0.08, 0.03)), ("sky top-right", (0.92, 0.0, 1.0, 0.03))):
         r, g, b = average(image, *box)
         expect(name, (b > 150 and b >= r and b >= g) or (r > 150 and r > b), (r, g, b))
-    # Track: low in the middle, a bright, clearly coloured surface.
-    r, g, b = average(image, 0.3, 0.78, 0.7, 0.95)
-    expect("track low in the middle", max(r, g, b) > 120 and max(r, g, b) - min(r, g, b) > 40, (r, g, b))
-    # HUD: the race panel's bars near the top differ from the sky behind them.
-    panel = average(image, 0.25, 0.04, 0.75, 0.12)
+    # Track: low in the middle, a lit, coloured surface unlike the sky (its colour is picked at random
+    # from the levels' ground colours, some of them dark).
     sky = average(image, 0.0, 0.0, 0.08, 0.03)
+    track = average(image, 0.3, 0.78, 0.7, 0.95)
+    expect("track low in the middle",
+           max(track) > 60 and max(track) - min(track) > 25 and sum(abs(t - s) for t, s in zip(track, sky)) > 60,
+           track)
+    # HUD: the level number and the race panel's bars near the top differ from the sky behind them.
+    panel = average(image, 0.25, 0.04, 0.75, 0.12)
     expect("HUD panel at the top", sum(abs(p - s) for p, s in zip(panel, sky)) > 60, panel)
     # Not blank: the frame has real variation.
     samples = [average(image, x / 8, y / 8, x / 8 + 0.01, y / 8 + 0.01) for x in range(8) for y in range(8)]

@@ -20,8 +20,7 @@ public:
     std::vector<Ref<PlayableCharacter>> _bots;
 
     [[nodiscard]] Transform& MainPlayerTransform() const;
-    // The player's fever component; nullptr when the character has none.
-    // The player's fever component, fetched on creation.
+    // The player's fever component, fetched on creation; nullptr when the character has none.
     [[nodiscard]] PlayerFeverController* FeverController() const { return _feverController.Get(); }
     [[nodiscard]] bool InFeverMode() const;
 

@@ -26,16 +26,21 @@ constexpr float FinishStripeHeight = 0.02f;
 
 // A flat-coloured box drawn on `object`, of `size` around `center` (the object's own scale stays 1).
 void AddBoxVisual(Scene& scene, SceneObject& object, const char* name, const glm::vec3& center,
-                  const glm::vec3& size, Engine::Color color) {
+                  const glm::vec3& size, std::shared_ptr<Engine::Material> material) {
     SceneObject& visual = scene.CreateObject(name, &object);
     visual.GetTransform().SetLocalPosition(center);
     visual.GetTransform().SetLocalScale(size);
     auto& renderer = visual.AddComponent<Engine::MeshRenderer>();
     renderer.SetMesh(Engine::MeshKind::Cube);
-    renderer.SetSharedMaterial(Engine::Material::Create(std::string(name), Engine::ShaderKind::Lit, color));
+    renderer.SetSharedMaterial(std::move(material));
 }
 
-SceneObject& BuildLevel(const LevelSpec& def, Scene& scene, SceneObject* parent) {
+std::shared_ptr<Engine::Material> FlatMaterial(const char* name, Engine::Color color) {
+    return Engine::Material::Create(std::string(name), Engine::ShaderKind::Lit, color);
+}
+
+SceneObject& BuildLevel(const LevelSpec& def, const std::shared_ptr<Engine::Material>& sharedGround,
+                        Scene& scene, SceneObject* parent) {
     SceneObject& root = scene.CreateObject("Level " + def.name, parent);
     auto& environment = root.AddComponent<LevelEnvironment>();
     environment.botCount = def.botCount;
@@ -49,7 +54,8 @@ SceneObject& BuildLevel(const LevelSpec& def, Scene& scene, SceneObject* parent)
     auto& ground = track.AddComponent<Engine::BoxCollider>();
     ground.SetSize({def.trackWidth, TrackThickness, std::abs(to - from)});
     ground.SetCenter({0, -TrackThickness * 0.5f, (from + to) * 0.5f});
-    AddBoxVisual(scene, track, "Ground", ground.GetCenter(), ground.GetSize(), def.colors.ground);
+    AddBoxVisual(scene, track, "Ground", ground.GetCenter(), ground.GetSize(),
+                 sharedGround ? sharedGround : FlatMaterial("Ground", def.colors.ground));
 
     SceneObject& start = scene.CreateObject("Start", &root);
     start.GetTransform().SetLocalPosition({0, 0, def.startZ});
@@ -67,7 +73,8 @@ SceneObject& BuildLevel(const LevelSpec& def, Scene& scene, SceneObject* parent)
     finishLine._startTransform = start.GetTransform();
     environment._finishLine = finishLine;
     AddBoxVisual(scene, finish, "Finish Stripe", {0, FinishStripeHeight * 0.5f, 0},
-                 {def.trackWidth, FinishStripeHeight, FinishStripeDepth}, def.colors.finish);
+                 {def.trackWidth, FinishStripeHeight, FinishStripeDepth},
+                 FlatMaterial("Finish Stripe", def.colors.finish));
 
     // One material set for the level's wall colour; a wall with a colour of its own gets its own set.
     SceneObject& wallsGroup = scene.CreateObject("Walls", &root);
@@ -94,15 +101,18 @@ SceneObject& BuildLevel(const LevelSpec& def, Scene& scene, SceneObject* parent)
 
 }  // namespace
 
-Engine::Template MakeLevelTemplate(LevelSpec def) {
+Engine::Template MakeLevelTemplate(LevelSpec def, std::shared_ptr<Engine::Material> ground) {
     auto shared = std::make_shared<const LevelSpec>(std::move(def));
-    return [shared](Scene& scene, SceneObject* parent) -> SceneObject& {
-        return BuildLevel(*shared, scene, parent);
+    return [shared, ground = std::move(ground)](Scene& scene, SceneObject* parent) -> SceneObject& {
+        return BuildLevel(*shared, ground, scene, parent);
     };
 }
 
-ReorderableLevelData MakeLevelCatalogue(const LevelCatalogueSpec& catalogue) {
+ReorderableLevelData MakeLevelCatalogue(const LevelCatalogueSpec& catalogue,
+                                        const std::shared_ptr<Engine::Material>& ground) {
     ReorderableLevelData data;
-    for (const LevelSpec& level : catalogue.levels) data.Add(LevelData{MakeLevelTemplate(level), level.file});
+    for (const LevelSpec& level : catalogue.levels) {
+        data.Add(LevelData{MakeLevelTemplate(level, ground), level.file});
+    }
     return data;
 }

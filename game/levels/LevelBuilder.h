@@ -6,7 +6,10 @@
 //     "Start"       the start marker
 //     "FinishLine"  FinishLine with a trigger box across the track, layer FinishLine
 //     "Walls"       the walls (Wall template), with a WallsPlacer per placer group
+#include <memory>
+
 #include "engine/core/Scene.h"
+#include "engine/render/Material.h"
 #include "game/levels/LevelData.h"
 #include "game/levels/LevelFile.h"
 
@@ -14,7 +17,9 @@
 inline constexpr float TrackRunUp = 10.0f;
 inline constexpr float TrackRunOut = 40.0f;
 
-// The level template of one level.
-[[nodiscard]] Engine::Template MakeLevelTemplate(LevelSpec def);
+// The level template of one level. With a `ground` material every instance's ground wears it (one
+// material the scene recolours for all levels); without, the ground takes the level's own colour.
+[[nodiscard]] Engine::Template MakeLevelTemplate(LevelSpec def, std::shared_ptr<Engine::Material> ground = {});
 // Catalogue entries for the levels, in play order.
-[[nodiscard]] ReorderableLevelData MakeLevelCatalogue(const LevelCatalogueSpec& catalogue);
+[[nodiscard]] ReorderableLevelData MakeLevelCatalogue(const LevelCatalogueSpec& catalogue,
+                                                      const std::shared_ptr<Engine::Material>& ground = {});

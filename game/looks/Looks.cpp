@@ -12,7 +12,6 @@
 #include "game/levels/LevelEnvironment.h"
 #include "game/levels/LevelManager.h"
 #include "game/looks/CharacterFigure.h"
-#include "game/presentation/LevelColorChanger.h"
 #include "game/presentation/ParticleEffectState.h"
 #include "game/presentation/SimpleCameraFollower.h"
 #include "game/presentation/WinAnimPlayer.h"
@@ -27,13 +26,6 @@ constexpr float LaneLineHeight = 0.01f;
 constexpr float ChequerSize = 0.5f;
 constexpr float PostHeight = 4.5f;
 constexpr float BannerHeight = 0.8f;
-
-std::shared_ptr<Engine::Material> Sky(const char* name, Engine::Color top, Engine::Color bottom) {
-    auto sky = Engine::Material::Create(name, Engine::ShaderKind::Sky);
-    sky->SetColor("_TopColor", top);
-    sky->SetColor("_BottomColor", bottom);
-    return sky;
-}
 
 void AddBox(Scene& scene, SceneObject& parent, const char* name, const glm::vec3& centre, const glm::vec3& size,
             const std::shared_ptr<Engine::Material>& material, Engine::MeshKind mesh = Engine::MeshKind::Cube) {
@@ -274,23 +266,6 @@ LookRefs ApplyLooks(Scene& scene, const GameSceneRefs& refs, const LookPalette& 
     render.SetSunDirection({0.35f, -1.0f, 0.6f});
 
     SceneObject& object = scene.CreateObject("Looks");
-    if (!render.GetSkyMaterial() && !scene.FindObjectOfType<LevelColorChanger>(true)) {
-        looks.sky = Sky("Sky Gradient", palette.skyTop, palette.skyBottom);
-        looks.feverSky = Sky("Sky Gradient Fever", palette.feverSkyTop, palette.feverSkyBottom);
-        render.SetSkyMaterial(looks.sky);
-        if (PlayerFeverController* fever = refs.playerParts.fever.Get()) {
-            Scene* owner = &scene;
-            fever->FeverStartEvent.Subscribe(object, [owner, sky = looks.feverSky] {
-                owner->GetSystem<Engine::RenderSettings>().SetSkyMaterial(sky);
-            });
-            fever->FeverEndEvent.Subscribe(object, [owner, sky = looks.sky] {
-                owner->GetSystem<Engine::RenderSettings>().SetSkyMaterial(sky);
-            });
-        }
-    } else {
-        looks.sky = render.GetSkyMaterial();
-    }
-
     DressCharacter(scene, refs.playerParts, palette, looks);
     for (const BotCharacterRefs& bot : refs.botParts) DressCharacter(scene, bot, palette, looks);
     if (PlayerFeverController* fever = refs.playerParts.fever.Get()) {

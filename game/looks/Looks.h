@@ -1,8 +1,8 @@
 #pragma once
 // The look of the race, applied over the scene the wiring built without touching gameplay: the
-// gradient sky and the fever sky, the light, the racers as posed figures, the kunai, the track's
-// edges and lane lines, the chequered finish with its posts and banner, and the particle settings
-// of the dust, the strike burst, the fever glow, the warp lines and the confetti.
+// light, the racers as posed figures, the kunai, the track's edges and lane lines, the chequered
+// finish with its posts and banner, and the particle settings of the dust, the strike burst, the
+// fever glow, the warp lines and the confetti.
 //
 //   GameSceneRefs refs = BuildGameScene(scene, catalogue);
 //   LookRefs looks = ApplyLooks(scene, refs);   // once, before the first frame: every level load
@@ -22,10 +22,6 @@ class ParticleEffectState;
 
 // The colours of everything the looks make.
 struct LookPalette {
-    Engine::Color skyTop{0.33f, 0.60f, 0.98f};
-    Engine::Color skyBottom{0.80f, 0.92f, 1.0f};
-    Engine::Color feverSkyTop{0.55f, 0.12f, 0.45f};
-    Engine::Color feverSkyBottom{1.0f, 0.55f, 0.25f};
     Engine::Color ambient{0.55f, 0.55f, 0.62f};
     // The track's raised side edges and lane lines.
     Engine::Color trackEdge{0.2f, 0.3f, 0.55f};
@@ -40,15 +36,12 @@ struct LookPalette {
 
 // What ApplyLooks made.
 struct LookRefs {
-    // The two sky gradients; the normal one is in the scene's RenderSettings at first.
-    std::shared_ptr<Engine::Material> sky;
-    std::shared_ptr<Engine::Material> feverSky;
     // The player's figure first, then the bots' in bot order.
     std::vector<Ref<CharacterFigure>> figures;
 };
 
-// Dresses the scene built by BuildGameScene and every level loaded from now on. When the scene
-// already has a sky (a LevelColorChanger swaps it), its skies are kept and only the light is set.
+// Dresses the scene built by BuildGameScene and every level loaded from now on (the skies and the
+// ground colour belong to the scene's level views).
 LookRefs ApplyLooks(Scene& scene, const GameSceneRefs& refs, const LookPalette& palette = {});
 
 // Dresses one level instance: track edges, lane lines, the chequered finish with posts and banner.

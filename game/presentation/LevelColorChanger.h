@@ -13,10 +13,13 @@ public:
     std::shared_ptr<Engine::Material> _skyboxGradient;
     std::shared_ptr<Engine::Material> _skyboxGradientFever;
 
-    // Listens to the player's fever.
-    // NOTE: the player's fever controller arrives with the throw and fever work; until then the
-    // wiring (or a test) hands its two events in here.
+    // Listens to a fever's start and end. The first frame does it for the player's fever; a test or
+    // a scene without players hands the two events in here.
     void SubscribeFever(Event<>& feverStartEvent, Event<>& feverEndEvent);
+
+protected:
+    // Subscribes to the fever of PlayersManager's player, when there is one.
+    void OnFirstFrame() override;
 
 private:
     void OnFeverStart();

@@ -141,12 +141,16 @@ HudRefs BuildHud(Scene& scene, SceneObject* parent, const HudSettings& settings)
     canvas.SetReferenceResolution(ReferenceResolution);
     refs.vibration = &canvasObject.AddComponent<VibrationManager>();
 
-    SceneObject& label = Element(scene, "LevelLabel", canvasObject, TopCentre, {0, -110}, {400, 110});
+    // "LEVEL" and the number on a dark pill, so they read over a bright sky or track.
+    SceneObject& label = Element(scene, "LevelLabel", canvasObject, TopCentre, {0, -80}, {360, 100});
+    AddImage(label, {0, 0, 0, 0.35f}, false, "button");
+    AddText(Element(scene, "Caption", label, Centre, {-50, 0}, {220, 100}), "LEVEL", 48);
     LevelText& levelText = label.AddComponent<LevelText>();
-    levelText._levelText = &AddText(label, "", 80);
+    levelText._levelText = &AddText(Element(scene, "Number", label, Centre, {105, 0}, {130, 100}), "", 72);
 
-    // The multi-racer panel: the player's bar first (the bot group skips it), then the bots'.
-    SceneObject& panel = Element(scene, "RacePanel", canvasObject, TopCentre, {0, -190}, {640, 200});
+    // The multi-racer panel under the level number: the player's bar first (the bot group skips it),
+    // then the bots'.
+    SceneObject& panel = Element(scene, "RacePanel", canvasObject, TopCentre, {0, -250}, {640, 200});
     refs.botProgress = &panel.AddComponent<BotProgressGroupValueSetter>();
     LevelProgressController& playerBar = RaceBar(scene, "PlayerBar", panel, 0, settings.playerBarColor);
     for (size_t i = 0; i < settings.botBarColors.size(); ++i) {

@@ -1,6 +1,8 @@
 #include "game/scene/GameScene.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "engine/physics/Layers.h"
 #include "game/characters/PlayableCharacter.h"
@@ -19,6 +21,22 @@
 #include "game/presentation/StandingsTemplates.h"
 #include "game/presentation/UIController.h"
 
+namespace {
+
+// The ViewManager's palette: the distinct ground colours of the catalogue's levels.
+std::vector<LevelColors> GroundPalette(const LevelCatalogueSpec& catalogue) {
+    std::vector<LevelColors> palette;
+    for (const LevelSpec& level : catalogue.levels) {
+        const bool known = std::any_of(palette.begin(), palette.end(), [&](const LevelColors& colors) {
+            return colors.ground == level.colors.ground;
+        });
+        if (!known) palette.push_back(level.colors);
+    }
+    return palette;
+}
+
+}  // namespace
+
 GameSceneRefs BuildGameScene(Scene& scene, const LevelCatalogueSpec& catalogue, const Tuning& tuning) {
     Engine::ActiveSceneScope active(scene);
     Engine::ConstructionScope batch(scene);
@@ -29,13 +47,19 @@ GameSceneRefs BuildGameScene(Scene& scene, const LevelCatalogueSpec& catalogue, 
     auto& container = containerObject.AddComponent<LevelEnvironment>();
     refs.levelContainer = container;
 
+    // Every level's ground wears one material, coloured once per scene start by the ViewManager.
+    LevelViewSettings views;
+    views.ground = Engine::Material::Create("Ground", Engine::ShaderKind::Lit);
+    if (auto palette = GroundPalette(catalogue); !palette.empty()) views.palette = std::move(palette);
+    refs.views = AddLevelViews(scene, nullptr, views);
+
     // The level manager's object carries the loader, the catalogue and the detector.
     SceneObject& managerObject = scene.CreateObject("Level Manager");
     managerObject.SetTag(std::string(Tags::GameController));
     auto& loader = managerObject.AddComponent<LevelLoader>();
     loader._levelContainer = container;
     auto& provider = managerObject.AddComponent<LevelDataProvider>();
-    provider._levelData = MakeLevelCatalogue(catalogue);
+    provider._levelData = MakeLevelCatalogue(catalogue, refs.views.ground);
     provider._repeatLevelIndex = catalogue.repeatLevelIndex;
     provider._fixedLevelIndex = catalogue.fixedLevelIndex;
     auto& detector = managerObject.AddComponent<LevelCompleteDetector>();

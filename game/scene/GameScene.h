@@ -1,7 +1,8 @@
 #pragma once
 // The scene wiring: builds the one game scene as the game starts it, with every editor-set value
 // taken from Tuning. Built in one construction batch, so every component's creation step runs
-// after the whole scene is wired, in this order: the level container, the level manager's object
+// after the whole scene is wired, in this order: the level container, the level views (ground
+// colour and skies), the level manager's object
 // (loader, catalogue, completion detector, level manager), the game manager, the HUD, the player's
 // character, the bots, the players' manager, the race camera.
 #include <vector>
@@ -9,6 +10,7 @@
 #include "game/Common.h"
 #include "game/levels/LevelFile.h"
 #include "game/presentation/PresentationTemplates.h"
+#include "game/presentation/StandingsTemplates.h"
 #include "game/scene/CharacterTemplates.h"
 #include "game/scene/Tuning.h"
 
@@ -43,6 +45,8 @@ struct GameSceneRefs {
     HudRefs hud;
     Ref<Engine::Camera> mainCamera;
     Ref<CameraProjector> cameraProjector;
+    // The levels' shared ground material, the skies and the components that colour them.
+    LevelViewRefs views;
 };
 
 // Builds the game scene into `scene` with the levels of `catalogue` in play order.

@@ -1,10 +1,12 @@
 // Fever in the real scene: two pulls within 0.6 s start it; for 3 s the throw range doubles, the
-// character runs at the fever speed, the wall sphere grows and the camera's warp lines run; a
+// character runs at the fever speed, the wall sphere grows, the sky and the camera's warp lines
+// change; a
 // finish during fever ends it once and leaves an empty bar.
 #include "tests/integration/RaceTestFixture.h"
 
 #include "engine/fx/ParticleEffect.h"
 #include "engine/physics/Collider.h"
+#include "engine/render/RenderSettings.h"
 #include "game/presentation/InGameLinearAbstractProgressBar.h"
 #include "game/presentation/SimpleCameraFollower.h"
 
@@ -41,6 +43,8 @@ protected:
 
 TEST_F(FeverTest, TwoPullsWithin06SecondsStartAThreeSecondFeverWithDoubleRangeAndItsOwnSpeed) {
     StartTwoWalls(300);
+    const auto& render = GetScene().GetSystem<Engine::RenderSettings>();
+    EXPECT_EQ(render.GetSkyMaterial(), Refs().views.sky);
     PlayerControl& control = *Refs().playerParts.control;
     PlayerMovement& movement = *Refs().playerParts.movement;
     PlayerFeverController& fever = *Refs().playerParts.fever;
@@ -56,6 +60,7 @@ TEST_F(FeverTest, TwoPullsWithin06SecondsStartAThreeSecondFeverWithDoubleRangeAn
     EXPECT_FLOAT_EQ(movement.TargetRunSpeed(), tuning.feverRunSpeed);
     EXPECT_NE(tuning.feverRunSpeed, tuning.playerRunSpeed);
     EXPECT_TRUE(WarpRunning());
+    EXPECT_EQ(render.GetSkyMaterial(), Refs().views.feverSky);
     EXPECT_FLOAT_EQ(PlayerParts().wallSensor->_sensor->GetRadius(), tuning.playerFeverWallSensorRadius);
 
     ASSERT_TRUE(RunUntil([&] { return !fever.InFeverMode(); }, 400));
@@ -64,6 +69,7 @@ TEST_F(FeverTest, TwoPullsWithin06SecondsStartAThreeSecondFeverWithDoubleRangeAn
     EXPECT_FLOAT_EQ(control.ThrowDistance(), tuning.playerThrowDistance);
     EXPECT_FLOAT_EQ(movement.TargetRunSpeed(), tuning.playerRunSpeed);
     EXPECT_FALSE(WarpRunning());
+    EXPECT_EQ(render.GetSkyMaterial(), Refs().views.sky);
     session->RunFrames(5);
     EXPECT_FLOAT_EQ(PlayerParts().wallSensor->_sensor->GetRadius(), tuning.playerWallSensorRadius);
 }

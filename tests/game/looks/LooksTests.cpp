@@ -1,4 +1,4 @@
-// The race's look applied over the real game scene, headless: the skies and their fever swap, the
+// The race's look applied over the real game scene, headless: the levels' one ground colour, the
 // racers' figures and their poses, the dressed levels and the effects driven by play states.
 #include <gtest/gtest.h>
 
@@ -44,18 +44,20 @@ protected:
     LookRefs looks;
 };
 
-TEST_F(LooksTest, SkyIsTheGradientAndFeverSwapsIt) {
-    auto& render = session->GetScene().GetSystem<Engine::RenderSettings>();
-    ASSERT_EQ(render.GetSkyMaterial(), looks.sky);
-    EXPECT_EQ(looks.sky->GetShader(), Engine::ShaderKind::Sky);
-    EXPECT_EQ(looks.sky->GetColor("_TopColor"), palette.skyTop);
-    EXPECT_EQ(looks.feverSky->GetColor("_BottomColor"), palette.feverSkyBottom);
-
-    PlayerFeverController& fever = *session->Refs().playerParts.fever;
-    fever.FeverStartEvent.Raise();
-    EXPECT_EQ(render.GetSkyMaterial(), looks.feverSky);
-    fever.FeverEndEvent.Raise();
-    EXPECT_EQ(render.GetSkyMaterial(), looks.sky);
+TEST_F(LooksTest, EveryLevelWearsTheOneGroundColourPickedAtTheStart) {
+    const auto& views = session->Refs().views;
+    session->RunFrames(2);
+    const Engine::Color picked = views.ground->GetColor();
+    bool fromALevel = false;
+    for (const LevelSpec& level : ShippedCatalogue().levels) fromALevel |= level.colors.ground == picked;
+    EXPECT_TRUE(fromALevel) << "the palette is the levels' ground colours";
+    for (int load = 0; load < 3; ++load) {
+        const auto* ground = LevelRoot().FindChild("Track")->FindChild("Ground")->GetComponent<Engine::MeshRenderer>();
+        EXPECT_EQ(ground->GetSharedMaterial(), views.ground) << "load " << load;
+        EXPECT_EQ(views.ground->GetColor(), picked) << "not per level";
+        session->Refs().levelManager->LoadNextLevel();
+        session->RunFrames(2);
+    }
 }
 
 TEST_F(LooksTest, EveryRacerIsAFigureWearingItsModelsMaterial) {
