@@ -175,8 +175,39 @@ CharacterFigure& CharacterFigure::Build(Scene& scene, SceneObject& characterRoot
     static const std::shared_ptr<Engine::Material> skin =
         Engine::Material::Create("Skin", Engine::ShaderKind::Lit, SkinColor);
     figure._parts[Head]->SetSharedMaterial(skin);
+
+    // A bot's highlight outline hugs the torso only; every part gets its own hull that follows it.
+    if (SceneObject* outline = model->FindChild("Outline"); outline && outline->GetComponent<Engine::Renderer>()) {
+        figure._torsoOutline = *outline;
+        for (int joint = 0; joint < JointCount; ++joint) {
+            Engine::MeshRenderer& part = *figure._parts[joint];
+            SceneObject& hull = scene.CreateObject("Outline", &part.GetSceneObject());
+            auto& renderer = hull.AddComponent<Engine::MeshRenderer>();
+            renderer.SetMesh(part.GetMeshKind());
+            renderer.SetCastShadows(false);
+            hull.SetActive(false);
+            figure._outlines[joint] = hull;
+        }
+    }
     figure.UpdatePose(0);
     return figure;
+}
+
+void CharacterFigure::FollowOutline() {
+    const SceneObject* torso = _torsoOutline.Get();
+    if (!torso) return;
+    const bool shown = torso->IsActiveSelf();
+    const auto* renderer = torso->GetComponent<Engine::Renderer>();
+    const std::shared_ptr<Engine::Material> material = renderer ? renderer->GetSharedMaterial() : nullptr;
+    if (shown == _outlineShown && material == _outlineMaterial) return;
+    _outlineShown = shown;
+    _outlineMaterial = material;
+    for (const Ref<SceneObject>& hull : _outlines) {
+        SceneObject* object = hull.Get();
+        if (!object) continue;
+        object->SetActive(shown);
+        if (auto* hullRenderer = object->GetComponent<Engine::Renderer>()) hullRenderer->SetSharedMaterial(material);
+    }
 }
 
 Engine::MeshRenderer* CharacterFigure::Part(Joint joint) const {
@@ -244,6 +275,7 @@ void CharacterFigure::UpdatePose(float deltaTime) {
             }
         }
     }
+    FollowOutline();
     _input = ReadAnimator(deltaTime);
     const FigurePose pose = ComputeFigurePose(_input);
     // The whole figure leans with the torso about the root; the legs take the lean back out.

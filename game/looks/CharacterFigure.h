@@ -1,7 +1,7 @@
 #pragma once
 // The look of a race character: a stylised low-poly figure (torso, head, arms, legs) built from
 // the built-in meshes around the character's "Model" capsule, which becomes the torso (so the bots'
-// highlight swap and outline keep working on it). Every frame the figure takes the torso's material
+// highlight swap and outline keep working on it; every part copies the outline). Every frame the figure takes the torso's material
 // and poses itself from the character's Animator: a run cycle scaled by the speed, the throw, the
 // head-first dive of a pull, the fall, the hit reaction, the dance and the sad reactions.
 #include <array>
@@ -58,6 +58,8 @@ public:
 
     // The renderer of a part (the torso is the model's own).
     [[nodiscard]] Engine::MeshRenderer* Part(Joint joint) const;
+    // A part's copy of the torso's highlight outline; nullptr when the character has no outline.
+    [[nodiscard]] SceneObject* PartOutline(Joint joint) const { return _outlines[joint].Get(); }
     [[nodiscard]] Transform* JointTransform(Joint joint) const;
     // The input the last frame posed from.
     [[nodiscard]] const FigurePoseInput& LastInput() const { return _input; }
@@ -70,6 +72,8 @@ protected:
 
 private:
     [[nodiscard]] FigurePoseInput ReadAnimator(float deltaTime);
+    // Shows, hides and recolours the parts' outlines as the torso's outline changes.
+    void FollowOutline();
 
     Ref<Engine::Animator> _animator;
     Ref<Engine::MeshRenderer> _torso;
@@ -78,6 +82,10 @@ private:
     std::array<Ref<Transform>, JointCount> _joints;
     std::array<Ref<Engine::MeshRenderer>, JointCount> _parts;
     std::shared_ptr<Engine::Material> _shownMaterial;
+    Ref<SceneObject> _torsoOutline;
+    std::array<Ref<SceneObject>, JointCount> _outlines;
+    bool _outlineShown = false;
+    std::shared_ptr<Engine::Material> _outlineMaterial;
     glm::vec3 _torsoPosition{0};
     glm::vec3 _figurePosition{0};
     FigurePoseInput _input;

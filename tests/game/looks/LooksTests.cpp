@@ -87,6 +87,35 @@ TEST_F(LooksTest, BotHighlightReachesTheLimbsNextFrame) {
     EXPECT_EQ(figure.Part(CharacterFigure::RightLeg)->GetSharedMaterial(), bot._normalMaterials.front());
 }
 
+TEST_F(LooksTest, BotOutlineWrapsEveryPartWhileSensed) {
+    session->RunFrames(2);
+    Bot& bot = *session->Refs().botParts.front().bot;
+    const CharacterFigure& figure = *looks.figures[1];
+    const auto partOutlines = [&](bool shown, const std::shared_ptr<Engine::Material>& material) {
+        for (int joint = 0; joint < CharacterFigure::JointCount; ++joint) {
+            const SceneObject* hull = figure.PartOutline(static_cast<CharacterFigure::Joint>(joint));
+            ASSERT_NE(hull, nullptr);
+            EXPECT_EQ(hull->IsActiveSelf(), shown) << "joint " << joint;
+            if (shown) EXPECT_EQ(hull->GetComponent<Engine::MeshRenderer>()->GetSharedMaterial(), material);
+        }
+    };
+    bot.Highlight(false);
+    session->RunFrame();
+    partOutlines(false, nullptr);
+    bot.Highlight(true);
+    session->RunFrame();
+    partOutlines(true, bot._blackOutline);
+    session->Refs().playerParts.fever->_inFeverMode = true;
+    bot.Highlight(true);
+    session->RunFrame();
+    partOutlines(true, bot._blackOutlineFever);
+    session->Refs().playerParts.fever->_inFeverMode = false;
+    bot.Highlight(false);
+    session->RunFrame();
+    partOutlines(false, nullptr);
+    EXPECT_EQ(looks.figures[0]->PartOutline(CharacterFigure::Head), nullptr) << "the player has no outline";
+}
+
 TEST_F(LooksTest, EveryLoadedLevelGetsItsFinishAndEdges) {
     session->RunFrames(2);
     for (int load = 0; load < 2; ++load) {
