@@ -175,6 +175,9 @@ HudRefs BuildHud(Scene& scene, SceneObject* parent, const HudSettings& settings)
 
     // Nothing on the tutorial takes the pointer: the first touch must reach the game.
     SceneObject& tutorial = Stretched(scene, "TutorialPanel", canvasObject);
+    // A soft shadow under the caption keeps it readable on a light track.
+    AddText(Element(scene, "CaptionShadow", tutorial, Centre, {5, -256}, {900, 120}), "TAP TO THROW", 72,
+            {0, 0, 0, 0.35f});
     AddText(Element(scene, "Caption", tutorial, Centre, {0, -250}, {900, 120}), "TAP TO THROW", 72);
     SceneObject& hand = Element(scene, "Hand", tutorial, Centre, {0, -520}, {170, 170});
     AddImage(hand, Light, false, "hand");
