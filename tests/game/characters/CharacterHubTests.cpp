@@ -162,7 +162,7 @@ TEST_F(CharacterHubTest, RunningIntoAWallCrashesItOnce) {
         body->SetUseGravity(false);
         runner.AddComponent<Engine::CapsuleCollider>();
         runner.AddComponent<PlayableCharacter>();
-        wall = BuildWall(rig.test.scene, nullptr, WallSpec{.position = {0, 0, 4}, .size = {4, 3, 0.6f}})
+        wall = BuildWall(rig.test.scene, nullptr, WallSpec{.position = {0, 0, 4}, .size = {4, 3, 0.6f}, .materials = {}})
                    .GetComponent<Wall>();
     }
     int crashes = 0;

@@ -96,7 +96,7 @@ TEST_F(LooksTest, BotOutlineWrapsEveryPartWhileSensed) {
             const SceneObject* hull = figure.PartOutline(static_cast<CharacterFigure::Joint>(joint));
             ASSERT_NE(hull, nullptr);
             EXPECT_EQ(hull->IsActiveSelf(), shown) << "joint " << joint;
-            if (shown) EXPECT_EQ(hull->GetComponent<Engine::MeshRenderer>()->GetSharedMaterial(), material);
+            if (shown) { EXPECT_EQ(hull->GetComponent<Engine::MeshRenderer>()->GetSharedMaterial(), material); }
         }
     };
     bot.Highlight(false);
