@@ -12,7 +12,6 @@
 #include "game/levels/LevelEnvironment.h"
 #include "game/levels/LevelManager.h"
 #include "game/looks/CharacterFigure.h"
-#include "game/presentation/ParticleEffectState.h"
 #include "game/presentation/SimpleCameraFollower.h"
 #include "game/presentation/WinAnimPlayer.h"
 #include "game/scene/GameScene.h"
@@ -40,20 +39,6 @@ void AddBox(Scene& scene, SceneObject& parent, const char* name, const glm::vec3
 
 void SetEffect(const Ref<Engine::ParticleEffect>& effect, const Engine::ParticleEffectSettings& settings) {
     if (Engine::ParticleEffect* target = effect.Get()) target->SetSettings(settings);
-}
-
-// A ParticleEffect beside (or in front of) a ParticleEffectState, played with it.
-void DriveState(Scene& scene, ParticleEffectState* state, const Engine::ParticleEffectSettings& settings,
-                const glm::vec3& localPosition, const glm::vec3& localEuler) {
-    if (!state) return;
-    SceneObject& object = scene.CreateObject("Particles", &state->GetSceneObject());
-    object.GetTransform().SetLocalPosition(localPosition);
-    object.GetTransform().SetLocalEulerAngles(localEuler);
-    auto& effect = object.AddComponent<Engine::ParticleEffect>();
-    effect.SetSettings(settings);
-    auto& driver = object.AddComponent<EffectStateDriver>();
-    driver._state = *state;
-    driver._effect = effect;
 }
 
 void DressKunai(Scene& scene, RopeThrower& thrower, const LookPalette& palette) {
@@ -186,18 +171,6 @@ Engine::ParticleEffectSettings ConfettiLook(int source) {
     return confetti;
 }
 
-void EffectStateDriver::OnLateFrameTick() {
-    const ParticleEffectState* state = _state.Get();
-    Engine::ParticleEffect* effect = _effect.Get();
-    if (!state || !effect) return;
-    if (state->PlayCount() != _playCount) {
-        _playCount = state->PlayCount();
-        effect->Play();
-    } else if (_playing && !state->IsPlaying()) {
-        effect->Stop();
-    }
-    _playing = state->IsPlaying();
-}
 
 void ApplyLevelLook(Scene& scene, LevelEnvironment& level, const LookPalette& palette) {
     Engine::ConstructionScope batch(scene);
@@ -273,13 +246,9 @@ LookRefs ApplyLooks(Scene& scene, const GameSceneRefs& refs, const LookPalette& 
     }
 
     if (SimpleCameraFollower* camera = refs.camera.Get()) {
-        // The warp lines stream from ahead of the camera towards it.
-        DriveState(scene, camera->_warpParticle.Get(), WarpLinesLook(), {0, 0, 30}, {0, 180, 0});
+        SetEffect(camera->_warpParticle, WarpLinesLook());
         if (WinAnimPlayer* confetti = camera->_confettiParticle.Get()) {
-            for (int i = 0; i < 3; ++i) {
-                DriveState(scene, confetti->_threeSources[static_cast<size_t>(i)].Get(), ConfettiLook(i), {0, 0, 0},
-                           {-90, 0, 0});
-            }
+            for (int i = 0; i < 3; ++i) SetEffect(confetti->_threeSources[static_cast<size_t>(i)], ConfettiLook(i));
         }
     }
 

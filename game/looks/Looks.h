@@ -18,7 +18,6 @@
 struct GameSceneRefs;
 class CharacterFigure;
 class LevelEnvironment;
-class ParticleEffectState;
 
 // The colours of everything the looks make.
 struct LookPalette {
@@ -54,18 +53,3 @@ void ApplyLevelLook(Scene& scene, LevelEnvironment& level, const LookPalette& pa
 [[nodiscard]] Engine::ParticleEffectSettings WarpLinesLook();
 // One of the three confetti sources (0..2), each in its own colour.
 [[nodiscard]] Engine::ParticleEffectSettings ConfettiLook(int source);
-
-// Plays a ParticleEffect whenever a ParticleEffectState is played, and stops it with the state:
-// the camera's warp lines and confetti are driven by the game through such states.
-class EffectStateDriver : public Component {
-public:
-    Ref<ParticleEffectState> _state;
-    Ref<Engine::ParticleEffect> _effect;
-
-protected:
-    void OnLateFrameTick() override;
-
-private:
-    int _playCount = 0;
-    bool _playing = false;
-};

@@ -13,7 +13,6 @@
 #include "game/presentation/LevelProgressController.h"
 #include "game/presentation/LevelText.h"
 #include "game/presentation/MainPlayerProgressHandler.h"
-#include "game/presentation/ParticleEffectState.h"
 #include "game/presentation/SimpleCameraFollower.h"
 #include "game/presentation/SwipeTutorialHandController.h"
 #include "game/presentation/UIController.h"
@@ -228,9 +227,11 @@ CameraRefs BuildMainCamera(Scene& scene, SceneObject* parent, const CameraSettin
     SceneObject& energyTarget = scene.CreateObject("EnergyCollectPoint", &object);
     energyTarget.GetTransform().SetLocalPosition(settings.energyCollectPoint);
 
+    // The warp lines stream from far ahead of the camera towards it; the looks give their settings.
     SceneObject& warpObject = scene.CreateObject("WarpLines", &object);
-    warpObject.GetTransform().SetLocalPosition({0, 0, 3});
-    ParticleEffectState& warp = warpObject.AddComponent<ParticleEffectState>();
+    warpObject.GetTransform().SetLocalPosition({0, 0, 33});
+    warpObject.GetTransform().SetLocalEulerAngles({0, 180, 0});
+    Engine::ParticleEffect& warp = warpObject.AddComponent<Engine::ParticleEffect>();
     warpObject.SetActive(false);
 
     SceneObject& confettiObject = scene.CreateObject("WinConfetti", &object);
@@ -240,7 +241,8 @@ CameraRefs BuildMainCamera(Scene& scene, SceneObject* parent, const CameraSettin
     for (int i = 0; i < 3; ++i) {
         SceneObject& burst = scene.CreateObject(names[i], &confettiObject);
         burst.GetTransform().SetLocalPosition({-3.0f + 3.0f * static_cast<float>(i), 0, 0});
-        confetti._threeSources[static_cast<size_t>(i)] = &burst.AddComponent<ParticleEffectState>();
+        burst.GetTransform().SetLocalEulerAngles({-90, 0, 0});  // shoots up
+        confetti._threeSources[static_cast<size_t>(i)] = &burst.AddComponent<Engine::ParticleEffect>();
     }
     refs.confetti = &confetti;
 

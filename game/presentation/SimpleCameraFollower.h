@@ -9,7 +9,7 @@
 
 #include "framework/tools/Singleton.h"
 #include "game/Common.h"
-#include "game/presentation/ParticleEffectState.h"
+#include "engine/fx/ParticleEffect.h"
 #include "game/presentation/WinAnimPlayer.h"
 
 class SimpleCameraFollower : public Singleton<SimpleCameraFollower> {
@@ -18,7 +18,7 @@ public:
     // The win confetti.
     Ref<WinAnimPlayer> _confettiParticle;
     // The fever warp (speed lines) effect.
-    Ref<ParticleEffectState> _warpParticle;
+    Ref<Engine::ParticleEffect> _warpParticle;
     // The followed object (the player's character).
     Ref<Transform> _target;
     // Their local positions are the offsets used during and after a race.

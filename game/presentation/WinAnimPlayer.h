@@ -3,16 +3,16 @@
 #include <array>
 
 #include "game/Common.h"
-#include "game/presentation/ParticleEffectState.h"
+#include "engine/fx/ParticleEffect.h"
 
 class WinAnimPlayer : public Component {
 public:
     // Editor fields, set by the scene wiring
     // The three confetti effects; a slot may stay empty.
-    std::array<Ref<ParticleEffectState>, 3> _threeSources;
+    std::array<Ref<Engine::ParticleEffect>, 3> _threeSources;
 
     // Plays every effect, children included. Also an editor button.
     void Play();
-    // Stops every effect.
+    // Stops every effect's emission (the confetti already out falls on).
     void Stop();
 };

@@ -33,8 +33,8 @@ protected:
     }
     [[nodiscard]] int Logged(const char* text) const { return log.sink.Count(Engine::LogLevel::Info, text); }
     [[nodiscard]] bool WarpRunning() const {
-        const ParticleEffectState* warp = Refs().camera->_warpParticle.Get();
-        return warp && warp->GetSceneObject().IsActiveSelf() && warp->IsPlaying();
+        const Engine::ParticleEffect* warp = Refs().camera->_warpParticle.Get();
+        return warp && warp->GetSceneObject().IsActiveSelf() && warp->IsEmitting();
     }
 
     Tuning tuning;

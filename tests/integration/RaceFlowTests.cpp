@@ -150,7 +150,7 @@ TEST_F(RaceFlowTest, AWinStoresTheNextIndexAtOnceAndShowsTheLevelUpPopupLater) {
     EXPECT_EQ(journal, (std::vector<std::string>{"start 0", "levelUp 1", "completed 0"}));
     EXPECT_FALSE(Game().IsGameStarted());
     EXPECT_EQ(Levels().CurrentLevelIndex(), 0);
-    EXPECT_GT(session->Refs().camera->_confettiParticle->_threeSources[0]->PlayCount(), 0);
+    EXPECT_TRUE(session->Refs().camera->_confettiParticle->_threeSources[0]->IsPlaying());
 
     // Touches while the pop-up is pending start nothing; the pop-up comes 1.5 s after the finish.
     session->Finger().Tap(session->FrameCount() + 5, Finger);

@@ -61,7 +61,7 @@ protected:
         Engine::ConstructionScope batch(rig.test.scene);
         SceneObject& camera = rig.test.scene.CreateObject("Camera");
         SceneObject& confetti = rig.test.scene.CreateObject("Confetti", &camera);
-        effect = &confetti.AddComponent<ParticleEffectState>();
+        effect = &confetti.AddComponent<Engine::ParticleEffect>();
         auto& win = confetti.AddComponent<WinAnimPlayer>();
         win._threeSources[0] = *effect;
         auto& follower = camera.AddComponent<SimpleCameraFollower>();
@@ -94,7 +94,7 @@ protected:
 
     TestSupport::CapturedLog log;
     LevelRig rig;
-    ParticleEffectState* effect = nullptr;
+    Engine::ParticleEffect* effect = nullptr;
     PlayableCharacter* player = nullptr;
     std::vector<PlayableCharacter*> bots;
     LevelEnvironment* level = nullptr;
@@ -107,7 +107,7 @@ TEST_F(FinishPlacesTest, PlayerFirstOutsideARaceGetsConfettiButEndsNothing) {
     EXPECT_EQ(Places(player), std::vector<int>{1});
     EXPECT_TRUE(player->HasEnteredFinish());
     EXPECT_EQ(playerEvents, std::vector<int>{1});
-    EXPECT_EQ(effect->PlayCount(), 1);
+    EXPECT_TRUE(effect->IsPlaying());
     // The race flow has not started a race, so the detector decides nothing.
     EXPECT_EQ(completed, 0);
     EXPECT_EQ(failed, 0);
@@ -126,7 +126,7 @@ TEST_F(FinishPlacesTest, BotsBeforeThePlayerPushItsPlaceAndRaiseOnlyTheBotEvent)
     EXPECT_EQ(Places(bots[2]), std::vector<int>{4});
     EXPECT_EQ(botEvents, (std::vector<int>{1, 2, 4}));
     EXPECT_EQ(playerEvents, std::vector<int>{3});
-    EXPECT_EQ(effect->PlayCount(), 0);
+    EXPECT_FALSE(effect->IsPlaying());
     EXPECT_TRUE(bots[2]->HasEnteredFinish());
 }
 

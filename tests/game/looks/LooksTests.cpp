@@ -1,5 +1,5 @@
 // The race's look applied over the real game scene, headless: the levels' one ground colour, the
-// racers' figures and their poses, the dressed levels and the effects driven by play states.
+// racers' figures and their poses, the dressed levels and the camera's effects.
 #include <gtest/gtest.h>
 
 #include "engine/render/MeshRenderer.h"
@@ -10,7 +10,8 @@
 #include "game/looks/CharacterFigure.h"
 #include "game/looks/Looks.h"
 #include "game/obstacles/Bot.h"
-#include "game/presentation/ParticleEffectState.h"
+#include "game/presentation/SimpleCameraFollower.h"
+#include "game/presentation/WinAnimPlayer.h"
 #include "game/scene/GameSession.h"
 
 namespace {
@@ -129,24 +130,25 @@ TEST_F(LooksTest, EveryLoadedLevelGetsItsFinishAndEdges) {
     }
 }
 
-TEST_F(LooksTest, EffectFollowsItsPlayState) {
-    Scene& scene = session->GetScene();
-    SceneObject& object = scene.CreateObject("Warp");
-    auto& state = object.AddComponent<ParticleEffectState>();
-    auto& effect = object.AddComponent<Engine::ParticleEffect>();
-    effect.SetSettings(WarpLinesLook());
-    auto& driver = object.AddComponent<EffectStateDriver>();
-    driver._state = state;
-    driver._effect = effect;
-    session->RunFrame();
-    EXPECT_FALSE(effect.IsPlaying());
-    state.Play();
-    session->RunFrame();
-    EXPECT_TRUE(effect.IsPlaying());
-    EXPECT_GT(effect.GetParticleCount(), 0);
-    state.Stop();
-    session->RunFrame();
-    EXPECT_FALSE(effect.IsEmitting());
+TEST_F(LooksTest, TheCamerasWarpAndConfettiEmitTheirLooks) {
+    session->RunFrames(2);
+    SimpleCameraFollower& camera = *session->Refs().camera;
+    Engine::ParticleEffect& warp = *camera._warpParticle;
+    EXPECT_EQ(warp.GetSettings().randomSeed, WarpLinesLook().randomSeed);
+    PlayerFeverController& fever = *session->Refs().playerParts.fever;
+    fever.FeverStartEvent.Raise();
+    session->RunFrames(3);
+    EXPECT_GT(warp.GetParticleCount(), 0);
+    fever.FeverEndEvent.Raise();
+    EXPECT_FALSE(warp.IsEmitting());
+
+    camera.PlayConfetti();
+    session->RunFrames(3);
+    for (int i = 0; i < 3; ++i) {
+        const Engine::ParticleEffect& burst = *camera._confettiParticle->_threeSources[static_cast<size_t>(i)];
+        EXPECT_EQ(burst.GetSettings().startColor, ConfettiLook(i).startColor) << "source " << i;
+        EXPECT_GT(burst.GetParticleCount(), 0) << "source " << i;
+    }
 }
 
 using Base = FigurePoseInput::Base;

@@ -38,7 +38,7 @@ struct CameraRig {
             SceneObject& end = s.CreateObject("EndOffset", &camera);
             end.GetTransform().SetLocalPosition(EndOffset);
             SceneObject& warpObject = s.CreateObject("Warp", &camera);
-            warp = &warpObject.AddComponent<ParticleEffectState>();
+            warp = &warpObject.AddComponent<Engine::ParticleEffect>();
             warpObject.SetActive(false);
 
             follower = &camera.AddComponent<SimpleCameraFollower>();
@@ -60,7 +60,7 @@ struct CameraRig {
     LevelEnvironment* level = nullptr;
     Transform* player = nullptr;
     SimpleCameraFollower* follower = nullptr;
-    ParticleEffectState* warp = nullptr;
+    Engine::ParticleEffect* warp = nullptr;
 };
 
 class CameraFollowerTest : public ::testing::Test, protected CameraRig {};
@@ -193,30 +193,30 @@ TEST_F(CameraFollowerTest, FeverRunsTheWarpEffect) {
     EXPECT_TRUE(warp->IsPlaying());
 
     feverEnd.Raise();
-    EXPECT_FALSE(warp->IsPlaying());
+    EXPECT_FALSE(warp->IsEmitting());
     EXPECT_FALSE(warp->GetSceneObject().IsActiveSelf());
 }
 
 TEST_F(CameraFollowerTest, PlayConfettiPlaysAllThreeEffectsWithTheirChildren) {
     SceneObject& confettiObject = scene.CreateObject("Confetti");
     WinAnimPlayer& confetti = confettiObject.AddComponent<WinAnimPlayer>();
-    ParticleEffectState* effects[3];
+    Engine::ParticleEffect* effects[3];
     for (int i = 0; i < 3; ++i) {
         effects[i] = &scene.CreateObject("Confetti" + std::to_string(i), &confettiObject)
-                          .AddComponent<ParticleEffectState>();
+                          .AddComponent<Engine::ParticleEffect>();
         confetti._threeSources[i] = effects[i];
     }
-    ParticleEffectState& sparkles =
-        scene.CreateObject("Sparkles", &effects[1]->GetSceneObject()).AddComponent<ParticleEffectState>();
+    Engine::ParticleEffect& sparkles =
+        scene.CreateObject("Sparkles", &effects[1]->GetSceneObject()).AddComponent<Engine::ParticleEffect>();
     follower->_confettiParticle = &confetti;
 
     follower->PlayConfetti();
-    for (ParticleEffectState* effect : effects) EXPECT_TRUE(effect->IsPlaying());
+    for (Engine::ParticleEffect* effect : effects) EXPECT_TRUE(effect->IsPlaying());
     EXPECT_TRUE(sparkles.IsPlaying());
 
     confetti.Stop();
-    for (ParticleEffectState* effect : effects) EXPECT_FALSE(effect->IsPlaying());
-    EXPECT_FALSE(sparkles.IsPlaying());
+    for (Engine::ParticleEffect* effect : effects) EXPECT_FALSE(effect->IsEmitting());
+    EXPECT_FALSE(sparkles.IsEmitting());
 }
 
 TEST(CameraTemplate, BuildsTheMainCameraFollowingItsTarget) {
