@@ -118,7 +118,17 @@ struct PhysicsWorld::Bullet {
         gCompoundCompoundChildShapePairCallback = &ChildShapesMeet;
     }
 
-    btDefaultCollisionConfiguration configuration;
+    // Bullet's default pools (4096 contact manifolds and pair algorithms, ~4.5 MB) are ten times what a
+    // race touches (about 180 manifolds and 300 pairs with every fragment out); past the pools Bullet
+    // takes memory from the heap.
+    static btDefaultCollisionConstructionInfo PoolSizes() {
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = 512;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+        return info;
+    }
+
+    btDefaultCollisionConfiguration configuration{PoolSizes()};
     Dispatcher dispatcher;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
