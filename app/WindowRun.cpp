@@ -4,11 +4,13 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <string>
 #include <thread>
 
 #include "engine/core/FrameLoop.h"
+#include "engine/core/SceneSystem.h"
 #include "engine/platform/Haptics.h"
 #include "engine/render/backend/RenderSystem.h"
 #include "engine/render/backend/SdlRumbleHaptics.h"
@@ -112,6 +114,23 @@ private:
     std::string _last;
 };
 
+// Marks the start of the frame's render phase: the lowest frame order runs its Render before the
+// renderer's.
+class RenderPhaseClock final : public Engine::SceneSystem {
+public:
+    using SceneSystem::SceneSystem;
+    [[nodiscard]] int FrameOrder() const override { return std::numeric_limits<int>::min(); }
+    void Render() override { _renderStart = Clock::now(); }
+    [[nodiscard]] Clock::time_point RenderStart() const { return _renderStart; }
+
+private:
+    Clock::time_point _renderStart;
+};
+
+double Milliseconds(Clock::duration duration) {
+    return std::chrono::duration<double, std::milli>(duration).count();
+}
+
 int Fail(int code, const std::string& message) {
     std::fprintf(stderr, "kunai-race: %s\n", message.c_str());
     return code;
@@ -130,8 +149,8 @@ bool RunDevMenuKey(GameSession& session, std::string_view key) {
         if (key == "3") detector->TestFailEvent();
         if (key == "4") detector->TestProgressEvent();
     } else {
-        static constexpr std::array<std::pair<std::string_view, const char*>, 5> Commands{{
-            {"5", "fs"}, {"6", "rv"}, {"7", "rv-noreward"}, {"8", "iap"}, {"9", "iap-fail"}}};
+        static constexpr std::array<std::pair<std::string_view, const char*>, 5> Commands{
+            {{"5", "fs"}, {"6", "rv"}, {"7", "rv-noreward"}, {"8", "iap"}, {"9", "iap-fail"}}};
         const auto found = std::find_if(Commands.begin(), Commands.end(),
                                         [key](const auto& command) { return command.first == key; });
         if (found == Commands.end()) return false;
@@ -146,6 +165,7 @@ int RunWindowed(GameSession& session, const WindowRunOptions& options) {
 
     Engine::WindowOptions windowOptions;
     windowOptions.offscreenWithoutDisplay = options.offscreenWithoutDisplay;
+    windowOptions.vsync = !options.unpaced;
     std::string error;
     std::unique_ptr<Engine::Window> window = Engine::Window::Open(windowOptions, &error);
     if (!window) {
@@ -153,7 +173,9 @@ int RunWindowed(GameSession& session, const WindowRunOptions& options) {
         return Fail(ExitWindowFailed, "could not open the window: " + error);
     }
     window->UpdateScreen(scene);
-    scene.GetSystem<Engine::RenderSystem>();
+    const Engine::RenderSystem& renderer = scene.GetSystem<Engine::RenderSystem>();
+    // Only a measured run pays for the clock reads.
+    const RenderPhaseClock* renderClock = options.afterFrame ? &scene.GetSystem<RenderPhaseClock>() : nullptr;
     auto rumble = std::make_shared<Engine::SdlRumbleHapticsBackend>();
     scene.GetSystem<Engine::Haptics>().SetBackend(rumble);
 
@@ -177,6 +199,7 @@ int RunWindowed(GameSession& session, const WindowRunOptions& options) {
     Clock::time_point deadline = previous;
     float deltaTime = static_cast<float>(TargetFrameSeconds);
     while (!window->IsQuitRequested()) {
+        const Clock::time_point frameStart = renderClock ? Clock::now() : Clock::time_point{};
         window->PumpEvents(scene);
         rumble->Update();
         if (options.beforeFrame && !options.beforeFrame()) break;
@@ -187,18 +210,32 @@ int RunWindowed(GameSession& session, const WindowRunOptions& options) {
         if (!screenshotTaken && frame == options.screenshotFrame) {
             screenshotTaken = true;
             if (!window->SaveScreenshot(options.screenshotPath)) {
-                exitCode = Fail(ExitWindowFailed, "could not write the screenshot '" + options.screenshotPath + "'");
+                exitCode =
+                    Fail(ExitWindowFailed, "could not write the screenshot '" + options.screenshotPath + "'");
             } else {
                 std::printf("screenshot of frame %d: %s\n", frame, options.screenshotPath.c_str());
                 std::fflush(stdout);
             }
         }
         window->Present();
+        if (options.unpaced) window->WaitForGpu();
+        if (renderClock) {
+            const Clock::time_point presented = Clock::now();
+            WindowFrameStats stats;
+            stats.frame = frame;
+            stats.frameMs = Milliseconds(presented - frameStart);
+            stats.renderPresentMs = Milliseconds(presented - renderClock->RenderStart());
+            stats.render = renderer.GetStats();
+            options.afterFrame(stats);
+        }
         ++framesRun;
         if (options.frames > 0 && framesRun >= options.frames) break;
+        // Every unpaced frame is a 60 Hz display's frame of game time, however long it took.
+        if (options.unpaced) continue;
 
         // Xvfb and the offscreen driver never wait for a refresh: hold the 60 fps target here.
-        deadline += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(TargetFrameSeconds));
+        deadline +=
+            std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(TargetFrameSeconds));
         const Clock::time_point now = Clock::now();
         if (deadline > now) {
             std::this_thread::sleep_until(deadline);
@@ -211,8 +248,9 @@ int RunWindowed(GameSession& session, const WindowRunOptions& options) {
         previous = current;
     }
     if (!screenshotTaken) {
-        exitCode = Fail(ExitWindowFailed, "the run ended before frame " + std::to_string(options.screenshotFrame) +
-                                              "; no screenshot written");
+        exitCode =
+            Fail(ExitWindowFailed, "the run ended before frame " + std::to_string(options.screenshotFrame) +
+                                       "; no screenshot written");
     }
     if (!session.Quit()) exitCode = Fail(ExitWindowFailed, "could not save the preferences");
     return exitCode;

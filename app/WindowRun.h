@@ -5,7 +5,21 @@
 #include <string>
 #include <string_view>
 
+#include "engine/render/backend/RenderSystem.h"
+
 class GameSession;
+
+// The figures of one presented frame, for benchmarks.
+struct WindowFrameStats {
+    // The engine frame counter of the frame.
+    int frame = 0;
+    // The whole frame: events, beforeFrame, game logic, render and present.
+    double frameMs = 0;
+    // The render phase and the present (with the wait for the GPU in an unpaced run).
+    double renderPresentMs = 0;
+    // The renderer's counts of the frame (draw calls, instances, quads).
+    Engine::RenderSystem::Stats render;
+};
 
 // How to run the window.
 struct WindowRunOptions {
@@ -18,6 +32,11 @@ struct WindowRunOptions {
     bool offscreenWithoutDisplay = false;
     // Called before every frame (the autoplayer, scripted steps); false ends the run.
     std::function<bool()> beforeFrame;
+    // For benchmarks: no vsync and no sleeping to the 60 fps target; every frame advances the game by
+    // 1/60 s, as on a 60 Hz display, and waits for the GPU so its time is the whole frame's.
+    bool unpaced = false;
+    // Called after every presented frame with its figures (benchmarks); frames are timed only with it.
+    std::function<void(const WindowFrameStats&)> afterFrame;
 };
 
 // Opens a 540 x 960 resizable window and plays `session` in it until the player quits or the frame

@@ -13,6 +13,8 @@ namespace {
 // Texels around every image, so filtering never reads a neighbour.
 constexpr int Padding = 1;
 constexpr int WhiteSize = 4;
+// Rows of the atlas cleared per upload.
+constexpr int ClearStripRows = 32;
 }  // namespace
 
 TextureAtlas::~TextureAtlas() {
@@ -35,10 +37,16 @@ void TextureAtlas::Create() {
 
 void TextureAtlas::StartOver(int size) {
     glBindTexture(GL_TEXTURE_2D, _texture);
-    // Cleared to transparent, so unused texels never show old pixels.
+    // Cleared to transparent, so unused texels never show old pixels. In strips of rows: zeros for
+    // the whole atlas (4 MiB at the start) would be a fresh block to fault in before the first frame.
     _size = size;
-    std::vector<std::uint8_t> clear(static_cast<size_t>(size) * size * 4, 0);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, clear.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    const int stripRows = std::min(size, ClearStripRows);
+    const std::vector<std::uint8_t> zeros(static_cast<size_t>(size) * stripRows * 4, 0);
+    for (int y = 0; y < size; y += stripRows) {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, size, std::min(stripRows, size - y), GL_RGBA,
+                        GL_UNSIGNED_BYTE, zeros.data());
+    }
     _packer.Reset(size, size);
     ++_generation;
     const std::vector<std::uint8_t> white(WhiteSize * WhiteSize * 4, 255);

@@ -8,35 +8,20 @@
 // Without a display it renders through SDL's offscreen driver.
 #include <benchmark/benchmark.h>
 
-#include <epoxy/gl.h>
-
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <ctime>
-#include <memory>
-#include <string>
 #include <vector>
 
-#include "bench/support/HeapCounter.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Scene.h"
 #include "engine/fx/ParticleEffect.h"
 #include "engine/fx/RopeCable.h"
-#include "engine/platform/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
-#include "engine/render/backend/Allocator.h"
 #include "engine/render/backend/RenderSystem.h"
 #include "engine/render/backend/Window.h"
+#include "engine/render/backend/bench/WindowBench.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -51,32 +36,6 @@ using Engine::ShaderKind;
 constexpr float FrameTime = 1.0f / 60.0f;
 constexpr int WarmUpFrames = 60;
 constexpr int MeasuredFrames = 600;
-
-std::unique_ptr<Engine::Window> OpenWindow() {
-    Engine::WindowOptions options;
-    options.title = "bench_render_frame";
-    options.vsync = false;
-    options.offscreenWithoutDisplay = true;
-    std::string error;
-    auto window = Engine::Window::Open(options, &error);
-    if (!window) {
-        std::fprintf(stderr, "bench_render_frame: %s\n", error.c_str());
-        std::exit(1);
-    }
-    return window;
-}
-
-// The floor: a bare SDL2 + GL window whose frame is a clear and a present (no engine drawing).
-struct EmptyScene {
-    explicit EmptyScene(Engine::Window& window) { window.UpdateScreen(scene); }
-    void Step(int) {}
-    void Frame() {
-        glClearColor(0.2f, 0.3f, 0.5f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    }
-
-    Engine::Scene scene;
-};
 
 // Shaped like a race: a long track, 20 walls of 10 fragments (a few outlined), 6 racers, a rope,
 // three looping particle effects of about 100 live particles each, and a HUD of 22 elements with
@@ -236,101 +195,27 @@ struct RaceScene {
     char scoreText[32] = "0";
 };
 
-struct FrameTimes {
-    double median = 0, p99 = 0;
-    double allocationsPerFrame = 0;
-};
-
-template <class SceneType>
-FrameTimes Measure(Engine::Window& window) {
-    SceneType content(window);
-    std::vector<double> times;
-    times.reserve(MeasuredFrames);
-    long long allocations = 0;
-    for (int frame = 0; frame < WarmUpFrames + MeasuredFrames; ++frame) {
-        const auto start = std::chrono::steady_clock::now();
-        const long long allocationsBefore = BenchSupport::HeapAllocations();
-        window.PumpEvents(content.scene);
-        content.Step(frame);
-        content.Frame();
-        window.Present();
-        window.WaitForGpu();
-        if (frame < WarmUpFrames) continue;
-        allocations += BenchSupport::HeapAllocations() - allocationsBefore;
-        times.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::sort(times.begin(), times.end());
-    FrameTimes result;
-    result.median = times[times.size() / 2];
-    result.p99 = times[std::min(times.size() - 1, times.size() * 99 / 100)];
-    result.allocationsPerFrame = static_cast<double>(allocations) / MeasuredFrames;
-    return result;
-}
-
 void BM_FrameTime(benchmark::State& state) {
-    auto window = OpenWindow();
+    auto window = BenchSupport::OpenBenchWindow("bench_render_frame");
     for (auto _ : state) {
-        const FrameTimes empty = Measure<EmptyScene>(*window);
-        const FrameTimes race = Measure<RaceScene>(*window);
-        state.SetIterationTime(race.median / 1000.0);
-        state.counters["race_median_ms"] = race.median;
-        state.counters["race_p99_ms"] = race.p99;
-        state.counters["empty_median_ms"] = empty.median;
-        state.counters["empty_p99_ms"] = empty.p99;
+        const auto empty =
+            BenchSupport::MeasureFrames<BenchSupport::EmptyScene>(*window, WarmUpFrames, MeasuredFrames);
+        const auto race = BenchSupport::MeasureFrames<RaceScene>(*window, WarmUpFrames, MeasuredFrames);
+        state.SetIterationTime(race.time.median / 1000.0);
+        state.counters["race_median_ms"] = race.time.median;
+        state.counters["race_p99_ms"] = race.time.p99;
+        state.counters["empty_median_ms"] = empty.time.median;
+        state.counters["empty_p99_ms"] = empty.time.p99;
         state.counters["allocs/frame"] = race.allocationsPerFrame;
     }
     state.SetLabel(window->GetVideoDriver());
 }
 BENCHMARK(BM_FrameTime)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-double MonotonicMilliseconds() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
-
-struct ProbeResult {
-    double startupMs = 0;
-    double peakMegabytes = 0;
-};
-
-// Runs this program again as `--probe kind`; it reports when its first frame was presented.
-ProbeResult RunProbe(const char* kind) {
-    int output[2];
-    if (pipe(output) != 0) std::abort();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, output[0]);
-    std::string self = "/proc/self/exe";
-    char probe[] = "--probe";
-    std::string kindArgument = kind;
-    char* argv[] = {self.data(), probe, kindArgument.data(), nullptr};
-    const double start = MonotonicMilliseconds();
-    pid_t child = 0;
-    if (posix_spawn(&child, "/proc/self/exe", &actions, nullptr, argv, environ) != 0) std::abort();
-    posix_spawn_file_actions_destroy(&actions);
-    close(output[1]);
-    std::string text;
-    char buffer[256];
-    for (ssize_t n; (n = read(output[0], buffer, sizeof buffer)) > 0;)
-        text.append(buffer, static_cast<size_t>(n));
-    close(output[0]);
-    int status = 0;
-    rusage usage{};
-    wait4(child, &status, 0, &usage);
-    ProbeResult result;
-    double presented = 0;
-    if (std::sscanf(text.c_str(), "presented %lf", &presented) == 1) result.startupMs = presented - start;
-    result.peakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
-    return result;
-}
-
 void BM_StartupAndMemory(benchmark::State& state) {
     for (auto _ : state) {
-        const ProbeResult empty = RunProbe("empty");
-        const ProbeResult race = RunProbe("race");
+        const BenchSupport::ProbeResult empty = BenchSupport::RunProbe("empty");
+        const BenchSupport::ProbeResult race = BenchSupport::RunProbe("race");
         state.SetIterationTime(race.startupMs / 1000.0);
         state.counters["race_startup_ms"] = race.startupMs;
         state.counters["empty_startup_ms"] = empty.startupMs;
@@ -342,39 +227,16 @@ void BM_StartupAndMemory(benchmark::State& state) {
 }
 BENCHMARK(BM_StartupAndMemory)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The child side: open, show the first frame, say when, run a few seconds' worth of frames, exit.
-// With a path, frame 60 is also written there as a PNG.
-template <class SceneType>
-int Probe(const char* screenshot) {
-    auto window = OpenWindow();
-    SceneType content(*window);
-    for (int frame = 0; frame < 120; ++frame) {
-        content.Step(frame);
-        window->PumpEvents(content.scene);
-        content.Frame();
-        if (screenshot && frame == 60) window->SaveScreenshot(screenshot);
-        window->Present();
-        if (frame == 0) {
-            window->WaitForGpu();
-            std::printf("presented %.3f\n", MonotonicMilliseconds());
-            std::fflush(stdout);
-        }
-    }
-    window->WaitForGpu();
-    return 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    Engine::TuneAllocatorForSoftwareGL();
-    setenv("LP_NUM_THREADS", "2", 0);
-    Engine::Log::SetTerminalEnabled(false);
+    BenchSupport::PrepareWindowProcess();
     // Child runs: --probe empty|race [--screenshot FILE]
-    if (argc >= 3 && std::strcmp(argv[1], "--probe") == 0) {
+    if (const char* kind = BenchSupport::ProbeKind(argc, argv)) {
         const char* screenshot = argc == 5 && std::strcmp(argv[3], "--screenshot") == 0 ? argv[4] : nullptr;
-        return std::strcmp(argv[2], "race") == 0 ? Probe<RaceScene>(screenshot)
-                                                 : Probe<EmptyScene>(screenshot);
+        return std::strcmp(kind, "race") == 0
+                   ? BenchSupport::RunWindowProbe<RaceScene>("bench_render_frame", screenshot)
+                   : BenchSupport::RunWindowProbe<BenchSupport::EmptyScene>("bench_render_frame", screenshot);
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
