@@ -134,4 +134,18 @@ const char* ProbeKind(int argc, char** argv) {
     return argc >= 3 && std::strcmp(argv[1], "--probe") == 0 ? argv[2] : nullptr;
 }
 
+void MeasureStartupAndMemory(benchmark::State& state) {
+    for ([[maybe_unused]] auto _ : state) {
+        const ProbeResult empty = RunProbe("empty");
+        const ProbeResult race = RunProbe("race");
+        state.SetIterationTime(race.startupMs / 1000.0);
+        state.counters["race_startup_ms"] = race.startupMs;
+        state.counters["empty_startup_ms"] = empty.startupMs;
+        state.counters["startup_ratio"] = empty.startupMs > 0 ? race.startupMs / empty.startupMs : 0;
+        state.counters["race_peak_MB"] = race.peakMegabytes;
+        state.counters["empty_peak_MB"] = empty.peakMegabytes;
+        state.counters["peak_ratio"] = empty.peakMegabytes > 0 ? race.peakMegabytes / empty.peakMegabytes : 0;
+    }
+}
+
 }  // namespace BenchSupport

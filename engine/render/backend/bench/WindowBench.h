@@ -17,6 +17,8 @@
 #include <memory>
 #include <vector>
 
+#include <benchmark/benchmark.h>
+
 #include "bench/support/HeapCounter.h"
 #include "engine/core/Scene.h"
 #include "engine/render/backend/Window.h"
@@ -102,6 +104,9 @@ void ReportPresented();
 // The child's side: tells the parent its peak resident memory. The child measures it itself: the
 // kernel's figure for a spawned child also holds the parent's memory at the spawn.
 void ReportPeakMemory();
+// The start-up benchmark's body: runs the "empty" and the "race" probe children and sets the
+// start-up, peak memory and ratio counters (the iteration time is the race's start-up).
+void MeasureStartupAndMemory(benchmark::State& state);
 // The kind of a child run (`--probe kind` as the first arguments), or nullptr.
 [[nodiscard]] const char* ProbeKind(int argc, char** argv);
 

@@ -213,17 +213,7 @@ void BM_FrameTime(benchmark::State& state) {
 BENCHMARK(BM_FrameTime)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_StartupAndMemory(benchmark::State& state) {
-    for (auto _ : state) {
-        const BenchSupport::ProbeResult empty = BenchSupport::RunProbe("empty");
-        const BenchSupport::ProbeResult race = BenchSupport::RunProbe("race");
-        state.SetIterationTime(race.startupMs / 1000.0);
-        state.counters["race_startup_ms"] = race.startupMs;
-        state.counters["empty_startup_ms"] = empty.startupMs;
-        state.counters["startup_ratio"] = empty.startupMs > 0 ? race.startupMs / empty.startupMs : 0;
-        state.counters["race_peak_MB"] = race.peakMegabytes;
-        state.counters["empty_peak_MB"] = empty.peakMegabytes;
-        state.counters["peak_ratio"] = empty.peakMegabytes > 0 ? race.peakMegabytes / empty.peakMegabytes : 0;
-    }
+    BenchSupport::MeasureStartupAndMemory(state);
 }
 BENCHMARK(BM_StartupAndMemory)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
