@@ -241,9 +241,6 @@ LookRefs ApplyLooks(Scene& scene, const GameSceneRefs& refs, const LookPalette& 
     SceneObject& object = scene.CreateObject("Looks");
     DressCharacter(scene, refs.playerParts, palette, looks);
     for (const BotCharacterRefs& bot : refs.botParts) DressCharacter(scene, bot, palette, looks);
-    if (PlayerFeverController* fever = refs.playerParts.fever.Get()) {
-        SetEffect(fever->_glowParticle, FeverGlowLook());
-    }
 
     if (SimpleCameraFollower* camera = refs.camera.Get()) {
         SetEffect(camera->_warpParticle, WarpLinesLook());

@@ -22,6 +22,7 @@
 #include "game/characters/RopeRig.h"
 #include "game/characters/RopeThrower.h"
 #include "game/characters/SwipeDetector.h"
+#include "game/looks/Looks.h"
 #include "game/obstacles/Bot.h"
 #include "game/obstacles/BotControl.h"
 #include "game/obstacles/BotWallSensor.h"
@@ -51,25 +52,6 @@ Engine::Template MakeEnergyOrbTemplate() {
         orb.AddComponent<EnergyCollectible>();
         return orb;
     };
-}
-
-Engine::ParticleEffectSettings FeverGlowEffect() {
-    Engine::ParticleEffectSettings glow;
-    glow.looping = true;
-    glow.duration = 1;
-    glow.maxParticles = 60;
-    glow.rateOverTime = 40;
-    glow.startLifetime = {0.3f, 0.6f};
-    glow.startSpeed = {0.5f, 1.5f};
-    glow.startSize = {0.2f, 0.4f};
-    glow.startColor = {1.0f, 0.8f, 0.2f, 0.9f};
-    glow.endSizeScale = 0.3f;
-    glow.endAlpha = 0;
-    glow.shapeAngle = 180;
-    glow.shapeRadius = 0.6f;
-    glow.simulationSpace = Engine::ParticleSimulationSpace::Local;
-    glow.randomSeed = 21;
-    return glow;
 }
 
 Engine::ParticleEffectSettings FeverSmokeEffect() {
@@ -206,7 +188,7 @@ PlayerCharacterRefs BuildPlayerCharacter(Scene& scene, const Tuning& tuning,
     auto& fever = root.AddComponent<PlayerFeverController>();
     fever._feverProgressBarVertical = feverBar;
     fever._ropeThrower = refs.thrower;
-    fever._glowParticle = AddEffect(scene, root, "Fever Glow", FeverGlowEffect());
+    fever._glowParticle = AddEffect(scene, root, "Fever Glow", FeverGlowLook());
     fever._smokeParticle = AddEffect(scene, root, "Fever Smoke", FeverSmokeEffect());
     control._feverController = fever;
     refs.movement->_feverController = fever;
