@@ -11,61 +11,6 @@
 #include "game/characters/RigidbodyRotationStabilizer.h"
 #include "game/characters/RopeThrower.h"
 
-Engine::ParticleEffectSettings DefaultDustEffect() {
-    Engine::ParticleEffectSettings dust;
-    dust.duration = 0.5f;
-    dust.rateOverTime = 0;
-    dust.bursts = {{0, 24}};
-    dust.maxParticles = 32;
-    dust.startLifetime = {0.4f, 0.8f};
-    dust.startSpeed = {1, 3};
-    dust.startSize = {0.2f, 0.45f};
-    dust.startColor = Engine::Color(0.85f, 0.8f, 0.7f, 0.8f);
-    dust.endSizeScale = 1.8f;
-    dust.endAlpha = 0;
-    dust.shapeAngle = 80;
-    dust.shapeRadius = 0.4f;
-    dust.randomSeed = 11;
-    return dust;
-}
-
-Engine::ParticleEffectSettings DefaultKunaiHitEffect() {
-    Engine::ParticleEffectSettings sparks;
-    sparks.duration = 0.3f;
-    sparks.rateOverTime = 0;
-    sparks.bursts = {{0, 16}};
-    sparks.maxParticles = 16;
-    sparks.startLifetime = {0.2f, 0.4f};
-    sparks.startSpeed = {4, 8};
-    sparks.startSize = {0.05f, 0.12f};
-    sparks.startColor = Engine::Color(1.0f, 0.85f, 0.4f, 1);
-    sparks.endSizeScale = 0.3f;
-    sparks.endAlpha = 0;
-    sparks.gravity = {0, -9.81f, 0};
-    sparks.shapeAngle = 180;
-    sparks.randomSeed = 12;
-    return sparks;
-}
-
-Engine::ParticleEffectSettings DefaultFeverEffect() {
-    Engine::ParticleEffectSettings glow;
-    glow.duration = 1;
-    glow.looping = true;
-    glow.rateOverTime = 30;
-    glow.maxParticles = 40;
-    glow.startLifetime = {0.3f, 0.6f};
-    glow.startSpeed = {0.5f, 1.5f};
-    glow.startSize = {0.15f, 0.3f};
-    glow.startColor = Engine::Color(1.0f, 0.55f, 0.1f, 0.9f);
-    glow.endSizeScale = 0.2f;
-    glow.endAlpha = 0;
-    glow.shapeAngle = 180;
-    glow.shapeRadius = 0.5f;
-    glow.simulationSpace = Engine::ParticleSimulationSpace::Local;
-    glow.randomSeed = 13;
-    return glow;
-}
-
 namespace {
 
 Engine::ParticleEffect& AddEffect(Scene& scene, SceneObject& parent, const char* name,

@@ -36,10 +36,6 @@ class TransformConstraint;
 class KunaiTriggerListener;
 class RopeThrower;
 
-// Default looks of the rig's effects: a puff of dust, a burst of sparks, a looping glow.
-[[nodiscard]] Engine::ParticleEffectSettings DefaultDustEffect();
-[[nodiscard]] Engine::ParticleEffectSettings DefaultKunaiHitEffect();
-[[nodiscard]] Engine::ParticleEffectSettings DefaultFeverEffect();
 
 struct RopeRigSettings {
     // Height of the root above the character's feet (the track), metres.
@@ -57,10 +53,11 @@ struct RopeRigSettings {
     float cableLength = 1.5f;
     Engine::Color ropeColor{0.9f, 0.85f, 0.7f, 1};
     Engine::Color kunaiColor{0.25f, 0.25f, 0.3f, 1};
-    // The effects' looks.
-    Engine::ParticleEffectSettings dust = DefaultDustEffect();
-    Engine::ParticleEffectSettings kunaiHit = DefaultKunaiHitEffect();
-    Engine::ParticleEffectSettings fever = DefaultFeverEffect();
+    // The effects' settings: the puff of dust, the burst at the kunai's strike, the fever glow (the
+    // character templates give the race's looks).
+    Engine::ParticleEffectSettings dust{};
+    Engine::ParticleEffectSettings kunaiHit{};
+    Engine::ParticleEffectSettings fever{};
 };
 
 // What BuildRopeRig made; the thrower is wired to all of it.

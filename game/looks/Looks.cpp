@@ -68,12 +68,7 @@ void DressCharacter(Scene& scene, const CharacterRefs& parts, const LookPalette&
     const auto* capsule = root.GetComponent<Engine::CapsuleCollider>();
     const float feetHeight = capsule ? capsule->GetHeight() * 0.5f : 0.9f;
     looks.figures.push_back(CharacterFigure::Build(scene, root, feetHeight));
-    if (RopeThrower* thrower = parts.thrower.Get()) {
-        DressKunai(scene, *thrower, palette);
-        SetEffect(thrower->_dustParticle, DustLook());
-        SetEffect(thrower->_kunaiHitParticle, StrikeBurstLook());
-        SetEffect(thrower->_feverParticle, FeverGlowLook());
-    }
+    if (RopeThrower* thrower = parts.thrower.Get()) DressKunai(scene, *thrower, palette);
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ LookRefs ApplyLooks(Scene& scene, const GameSceneRefs& refs, const LookPalette& 
 // Dresses one level instance: track edges, lane lines, the chequered finish with posts and banner.
 void ApplyLevelLook(Scene& scene, LevelEnvironment& level, const LookPalette& palette = {});
 
-// Particle settings of the race's effects.
+// Particle settings of the race's effects (the character and camera templates use them).
 [[nodiscard]] Engine::ParticleEffectSettings DustLook();
 [[nodiscard]] Engine::ParticleEffectSettings StrikeBurstLook();
 [[nodiscard]] Engine::ParticleEffectSettings FeverGlowLook();

@@ -136,7 +136,11 @@ Body BuildRacer(Scene& scene, const std::string& name, std::string_view tag, int
     auto& character = root.AddComponent<PlayableCharacter>();
     character.isMainCharacter = main;
 
-    RopeRigRefs rig = BuildRopeRig(scene, root, {.feetHeight = feetHeight});
+    RopeRigRefs rig = BuildRopeRig(scene, root,
+                                   {.feetHeight = feetHeight,
+                                    .dust = DustLook(),
+                                    .kunaiHit = StrikeBurstLook(),
+                                    .fever = FeverGlowLook()});
     auto& animator = root.AddComponent<Engine::Animator>();
     animator.SetController(controller);
     auto& anim = root.AddComponent<PlayerAnimController>();
