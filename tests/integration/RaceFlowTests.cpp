@@ -20,19 +20,12 @@
 #include "game/presentation/UIController.h"
 #include "game/presentation/WinAnimPlayer.h"
 #include "game/scene/GameSession.h"
+#include "support/ShippedCatalogue.h"
 #include "support/TestScene.h"
 
 namespace {
 
-const LevelCatalogueSpec& ShippedCatalogue() {
-    static const LevelCatalogueSpec catalogue = [] {
-        ContentReport report;
-        LevelCatalogueSpec loaded = LoadLevelCatalogue(KUNAI_ASSETS_DIR "/levels", Tuning::BotCount, report);
-        EXPECT_TRUE(report.Ok());
-        return loaded;
-    }();
-    return catalogue;
-}
+using TestSupport::ShippedCatalogue;
 
 constexpr glm::vec2 Finger{270, 300};
 

@@ -11,18 +11,14 @@
 #include "game/levels/GameManager.h"
 #include "game/levels/LevelManager.h"
 #include "game/scene/GameSession.h"
+#include "support/ShippedCatalogue.h"
 #include "support/TestScene.h"
 
 namespace {
 
 using OsprelGames::GameStateCheckpoint::GameStateCheckpoint;
 
-LevelCatalogueSpec Catalogue() {
-    ContentReport report;
-    LevelCatalogueSpec catalogue = LoadLevelCatalogue(KUNAI_ASSETS_DIR "/levels", Tuning::BotCount, report);
-    EXPECT_TRUE(report.Ok());
-    return catalogue;
-}
+using TestSupport::ShippedCatalogue;
 
 // Records what the game sends to the analytics service.
 struct RecordingService : Engine::AnalyticsService {
@@ -44,7 +40,7 @@ TEST(StartOptionsTest, TheShippedLevelTenCheckpointStartsAtLevelTen) {
     ASSERT_TRUE(checkpoint) << error;
 
     GameSession::Options options;
-    options.catalogue = Catalogue();
+    options.catalogue = ShippedCatalogue();
     options.checkpoint = std::make_shared<const GameStateCheckpoint>(std::move(*checkpoint));
     GameSession session(std::move(options));
     session.RunFrames(2);
@@ -57,7 +53,7 @@ TEST(StartOptionsTest, ARaceStartReachesTheAnalyticsServiceAndTheTerminal) {
     RecordingService service;
     std::ostringstream terminal;
     GameSession::Options options;
-    options.catalogue = Catalogue();
+    options.catalogue = ShippedCatalogue();
     options.analytics.service = &service;
     options.analytics.printTo = &terminal;
     GameSession session(std::move(options));

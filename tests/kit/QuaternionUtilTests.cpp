@@ -3,7 +3,7 @@
 
 #include "engine/math/Rotation.h"
 #include "kit/QuaternionUtil.h"
-#include "tests/engine/math/MathTestUtil.h"
+#include "support/MathTestUtil.h"
 
 namespace {
 

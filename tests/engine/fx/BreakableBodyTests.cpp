@@ -15,7 +15,7 @@
 #include "engine/physics/Layers.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
-#include "tests/engine/physics/PhysicsTestUtil.h"
+#include "support/PhysicsTestUtil.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/engine/math/MathTestUtil.h"
+#include "support/MathTestUtil.h"
 
 namespace Engine {
 namespace {

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/math/MathUtil.h"
-#include "tests/engine/math/MathTestUtil.h"
+#include "support/MathTestUtil.h"
 
 namespace Engine {
 namespace {

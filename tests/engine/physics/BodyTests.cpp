@@ -8,8 +8,8 @@
 
 #include "engine/math/Rotation.h"
 #include "engine/physics/Layers.h"
-#include "tests/engine/math/MathTestUtil.h"
-#include "tests/engine/physics/PhysicsTestUtil.h"
+#include "support/MathTestUtil.h"
+#include "support/PhysicsTestUtil.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "engine/physics/Layers.h"
-#include "tests/engine/math/MathTestUtil.h"
-#include "tests/engine/physics/PhysicsTestUtil.h"
+#include "support/MathTestUtil.h"
+#include "support/PhysicsTestUtil.h"
 
 namespace {
 

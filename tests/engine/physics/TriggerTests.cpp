@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/physics/Layers.h"
-#include "tests/engine/physics/PhysicsTestUtil.h"
+#include "support/PhysicsTestUtil.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/routine/RoutineSystem.h"
-#include "tests/support/TestScene.h"
+#include "support/TestScene.h"
 
 namespace Engine::RoutineTesting {
 

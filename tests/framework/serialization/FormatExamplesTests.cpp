@@ -10,7 +10,7 @@
 #include "framework/serialization/SerializationException.h"
 #include "framework/serialization/SerializationUtils.h"
 #include "framework/serialization/Serializer.h"
-#include "tests/framework/serialization/CommaLocale.h"
+#include "support/CommaLocale.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/prefs/PrefsStore.h"
-#include "framework/serialization/CommaLocale.h"
+#include "support/CommaLocale.h"
 #include "framework/tools/FloatRange.h"
 #include "framework/tools/LongInt.h"
 #include "framework/tools/NumberUtils.h"

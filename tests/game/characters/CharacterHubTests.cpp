@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "../levels/LevelsTestFixture.h"
+#include "support/LevelsTestFixture.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Layers.h"
 #include "engine/physics/Rigidbody.h"

@@ -8,7 +8,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/characters/RigidbodyRotationStabilizer.h"
 #include "support/TestScene.h"
-#include "tests/engine/math/MathTestUtil.h"
+#include "support/MathTestUtil.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "../levels/LevelsTestFixture.h"
+#include "support/LevelsTestFixture.h"
 #include "game/characters/SwipeDetector.h"
 #include "game/levels/GameManager.h"
 #include "game/presentation/PresentationTemplates.h"

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "LevelsTestFixture.h"
+#include "support/LevelsTestFixture.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Layers.h"
 #include "engine/physics/Rigidbody.h"

@@ -13,18 +13,11 @@
 #include "game/presentation/SimpleCameraFollower.h"
 #include "game/presentation/WinAnimPlayer.h"
 #include "game/scene/GameSession.h"
+#include "support/ShippedCatalogue.h"
 
 namespace {
 
-const LevelCatalogueSpec& ShippedCatalogue() {
-    static const LevelCatalogueSpec catalogue = [] {
-        ContentReport report;
-        LevelCatalogueSpec loaded = LoadLevelCatalogue(KUNAI_ASSETS_DIR "/levels", Tuning::BotCount, report);
-        EXPECT_TRUE(report.Ok());
-        return loaded;
-    }();
-    return catalogue;
-}
+using TestSupport::ShippedCatalogue;
 
 class LooksTest : public ::testing::Test {
 protected:

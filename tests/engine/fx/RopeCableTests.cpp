@@ -7,7 +7,7 @@
 #include <glm/geometric.hpp>
 
 #include "engine/fx/RopeCable.h"
-#include "tests/support/TestScene.h"
+#include "support/TestScene.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // RectTransform layout against its parent up to the canvas, and the canvas's scaling with the screen.
 #include <gtest/gtest.h>
 
-#include "tests/engine/math/MathTestUtil.h"
+#include "support/MathTestUtil.h"
 #include "tests/engine/ui/UiTestUtil.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/anim/Animator.h"
-#include "tests/support/TestScene.h"
+#include "support/TestScene.h"
 
 namespace {
 

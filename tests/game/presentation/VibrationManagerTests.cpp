@@ -3,7 +3,7 @@
 #include "engine/platform/Haptics.h"
 #include "engine/prefs/PrefsStore.h"
 #include "game/presentation/VibrationManager.h"
-#include "tests/support/TestScene.h"
+#include "support/TestScene.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "engine/render/backend/bench/WindowBench.h"
+#include "bench/support/WindowBench.h"
 
 #include <epoxy/gl.h>
 

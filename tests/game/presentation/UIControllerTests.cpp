@@ -18,7 +18,7 @@
 #include "game/presentation/PresentationTemplates.h"
 #include "game/presentation/UIController.h"
 #include "game/presentation/VibrationManager.h"
-#include "tests/support/TestScene.h"
+#include "support/TestScene.h"
 
 namespace {
 

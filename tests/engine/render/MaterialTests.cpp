@@ -5,7 +5,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "support/TestScene.h"
-#include "tests/engine/math/MathTestUtil.h"
+#include "support/MathTestUtil.h"
 
 namespace {
 

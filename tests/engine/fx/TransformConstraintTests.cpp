@@ -9,7 +9,7 @@
 #include "engine/core/Component.h"
 #include "engine/fx/RopeCable.h"
 #include "engine/fx/TransformConstraint.h"
-#include "tests/support/TestScene.h"
+#include "support/TestScene.h"
 
 namespace {
 

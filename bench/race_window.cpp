@@ -29,7 +29,7 @@
 #include "bench/support/HeapCounter.h"
 #include "engine/platform/AnalyticsService.h"
 #include "engine/prefs/PrefsStore.h"
-#include "engine/render/backend/bench/WindowBench.h"
+#include "bench/support/WindowBench.h"
 #include "game/characters/PlayerFeverController.h"
 #include "game/characters/RopeThrower.h"
 #include "game/levels/LevelFile.h"

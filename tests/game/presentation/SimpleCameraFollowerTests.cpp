@@ -11,7 +11,7 @@
 #include "game/levels/LevelManager.h"
 #include "game/presentation/PresentationTemplates.h"
 #include "game/presentation/SimpleCameraFollower.h"
-#include "tests/support/TestScene.h"
+#include "support/TestScene.h"
 
 namespace {
 

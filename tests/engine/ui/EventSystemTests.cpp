@@ -8,7 +8,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
-#include "tests/engine/math/MathTestUtil.h"
+#include "support/MathTestUtil.h"
 #include "tests/engine/ui/UiTestUtil.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/anim/Animator.h"
-#include "tests/support/TestScene.h"
+#include "support/TestScene.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/presentation/RadarManager.h"
 #include "game/presentation/StandingsTemplates.h"
-#include "tests/support/TestScene.h"
+#include "support/TestScene.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/backend/RenderSystem.h"
 #include "engine/render/backend/Window.h"
-#include "engine/render/backend/bench/WindowBench.h"
+#include "bench/support/WindowBench.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"

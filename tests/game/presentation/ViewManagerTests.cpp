@@ -11,7 +11,7 @@
 #include "game/presentation/LevelColorChanger.h"
 #include "game/presentation/StandingsTemplates.h"
 #include "game/presentation/ViewManager.h"
-#include "tests/support/TestScene.h"
+#include "support/TestScene.h"
 
 namespace {
 

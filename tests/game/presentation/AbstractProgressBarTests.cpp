@@ -11,7 +11,7 @@
 #include "game/presentation/InGameRadialAbstractProgressBar.h"
 #include "game/presentation/LevelProgressController.h"
 #include "game/presentation/MainPlayerProgressHandler.h"
-#include "tests/support/TestScene.h"
+#include "support/TestScene.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "game/presentation/ScoreGroupUIController.h"
 #include "game/presentation/ScoreUIController.h"
 #include "game/presentation/StandingsTemplates.h"
-#include "tests/support/TestScene.h"
+#include "support/TestScene.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "engine/anim/Animator.h"
 #include "game/characters/CharacterAnimator.h"
-#include "tests/support/TestScene.h"
+#include "support/TestScene.h"
 
 namespace {
 

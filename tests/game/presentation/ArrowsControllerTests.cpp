@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "../levels/LevelsTestFixture.h"
+#include "support/LevelsTestFixture.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/characters/PlayableCharacter.h"
 #include "game/characters/PlayersManager.h"

@@ -7,7 +7,7 @@
 
 #include "engine/fx/ParticleEffect.h"
 #include "engine/fx/ParticleExtension.h"
-#include "tests/support/TestScene.h"
+#include "support/TestScene.h"
 
 namespace {
 

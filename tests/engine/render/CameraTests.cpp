@@ -9,7 +9,7 @@
 #include "engine/math/Rotation.h"
 #include "engine/render/Camera.h"
 #include "support/TestScene.h"
-#include "tests/engine/math/MathTestUtil.h"
+#include "support/MathTestUtil.h"
 
 namespace {
 

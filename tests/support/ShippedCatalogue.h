@@ -1,0 +1,20 @@
+#pragma once
+// The level catalogue the game ships with (assets/levels), loaded once per test program.
+#include <gtest/gtest.h>
+
+#include "game/levels/LevelFile.h"
+#include "game/scene/Tuning.h"
+
+namespace TestSupport {
+
+inline const LevelCatalogueSpec& ShippedCatalogue() {
+    static const LevelCatalogueSpec catalogue = [] {
+        ContentReport report;
+        LevelCatalogueSpec loaded = LoadLevelCatalogue(KUNAI_ASSETS_DIR "/levels", Tuning::BotCount, report);
+        EXPECT_TRUE(report.Ok());
+        return loaded;
+    }();
+    return catalogue;
+}
+
+}  // namespace TestSupport
