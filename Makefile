@@ -7,7 +7,7 @@ FUZZ_BUILD ?= build-fuzz
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all deps configure build play test test-sanitize bench fuzz format clean
+.PHONY: all deps configure build play test test-sanitize bench fuzz format format-check clean
 
 all: build
 
@@ -47,8 +47,15 @@ fuzz: deps
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_all
 	@bash tools/fuzz.sh $(FUZZ_BUILD)/fuzz $(FUZZ_SECONDS)
 
+# Every C++ source and header of the project, for the formatter.
+SOURCES = find engine framework game kit app tests bench -name '*.h' -o -name '*.cpp'
+
 format:
-	find engine framework game kit app tests bench -name '*.h' -o -name '*.cpp' | xargs clang-format -i
+	$(SOURCES) | xargs clang-format -i
+
+# Fails, naming the lines, when a file is not formatted by .clang-format (CI runs this).
+format-check: deps
+	$(SOURCES) | xargs clang-format --dry-run --Werror
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD) $(FUZZ_BUILD)

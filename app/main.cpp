@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <limits>
 #include <iostream>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -135,7 +135,8 @@ int main(int argc, char** argv) {
     app.add_flag("--print-analytics", printAnalytics, "Print every analytics event to the terminal");
     app.add_option("--monetize", monetize, "Simulated ads and purchases by frame (format below)");
     WindowRunOptions windowRun;
-    app.add_option("--screenshot", windowRun.screenshotPath, "Write a PNG of the rendered frame --at-frame N");
+    app.add_option("--screenshot", windowRun.screenshotPath,
+                   "Write a PNG of the rendered frame --at-frame N");
     app.add_option("--at-frame", windowRun.screenshotFrame, "Engine frame of the --screenshot (default 60)")
         ->check(CLI::Range(0, std::numeric_limits<int>::max()));
     try {
@@ -176,10 +177,11 @@ int main(int argc, char** argv) {
     GameSession::Options options;
     if (!checkpointPath.empty()) {
         std::string error;
-        auto checkpoint = OsprelGames::GameStateCheckpoint::GameStateCheckpoint::LoadFromFile(checkpointPath, &error);
+        auto checkpoint =
+            OsprelGames::GameStateCheckpoint::GameStateCheckpoint::LoadFromFile(checkpointPath, &error);
         if (!checkpoint) return Fail(ExitBadContent, error);
-        options.checkpoint =
-            std::make_shared<const OsprelGames::GameStateCheckpoint::GameStateCheckpoint>(std::move(*checkpoint));
+        options.checkpoint = std::make_shared<const OsprelGames::GameStateCheckpoint::GameStateCheckpoint>(
+            std::move(*checkpoint));
     }
     std::vector<std::pair<int, std::string>> monetizeSteps;
     if (std::string error; !ParseMonetizeSteps(monetize, monetizeSteps, error)) {
@@ -227,7 +229,8 @@ int main(int argc, char** argv) {
         if (!headless) {
             windowRun.frames = frames;
             windowRun.beforeFrame = [&] {
-                for (; nextStep < monetizeSteps.size() && monetizeSteps[nextStep].first <= session.FrameCount();
+                for (;
+                     nextStep < monetizeSteps.size() && monetizeSteps[nextStep].first <= session.FrameCount();
                      ++nextStep) {
                     OsprelGames::Analytics::RunDebugMonetizationCommand(session.Analytics(),
                                                                         monetizeSteps[nextStep].second);

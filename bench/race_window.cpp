@@ -27,9 +27,9 @@
 
 #include "app/WindowRun.h"
 #include "bench/support/HeapCounter.h"
+#include "bench/support/WindowBench.h"
 #include "engine/platform/AnalyticsService.h"
 #include "engine/prefs/PrefsStore.h"
-#include "bench/support/WindowBench.h"
 #include "game/characters/PlayerFeverController.h"
 #include "game/characters/RopeThrower.h"
 #include "game/levels/LevelFile.h"

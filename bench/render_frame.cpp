@@ -12,6 +12,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/support/WindowBench.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Scene.h"
 #include "engine/fx/ParticleEffect.h"
@@ -21,7 +22,6 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/backend/RenderSystem.h"
 #include "engine/render/backend/Window.h"
-#include "bench/support/WindowBench.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"

@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format clang-tidy
   libglm-dev libbullet-dev libsqlite3-dev sqlite3
   nlohmann-json3-dev libcli11-dev libstb-dev
   libsdl2-dev libepoxy-dev libsdl2-ttf-dev fonts-dejavu-core

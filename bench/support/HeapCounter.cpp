@@ -22,23 +22,41 @@ void* AllocateAligned(size_t size, int alignment) {
     return std::aligned_alloc(align, (size + align - 1) / align * align);
 }
 
-void FreeAligned(void* memory) { std::free(memory); }
+void FreeAligned(void* memory) {
+    std::free(memory);
+}
 
 }  // namespace
 
 namespace BenchSupport {
 
-long long HeapAllocations() { return g_allocations.load(std::memory_order_relaxed); }
+long long HeapAllocations() {
+    return g_allocations.load(std::memory_order_relaxed);
+}
 
-void CountBulletAllocations() { btAlignedAllocSetCustomAligned(&AllocateAligned, &FreeAligned); }
+void CountBulletAllocations() {
+    btAlignedAllocSetCustomAligned(&AllocateAligned, &FreeAligned);
+}
 
 }  // namespace BenchSupport
 
 // GCC sees an inlined new and delete pair as mismatched; they are not.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete[](void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
+void* operator new(std::size_t size) {
+    return Allocate(size);
+}
+void* operator new[](std::size_t size) {
+    return Allocate(size);
+}
+void operator delete(void* memory) noexcept {
+    std::free(memory);
+}
+void operator delete[](void* memory) noexcept {
+    std::free(memory);
+}
+void operator delete(void* memory, std::size_t) noexcept {
+    std::free(memory);
+}
+void operator delete[](void* memory, std::size_t) noexcept {
+    std::free(memory);
+}

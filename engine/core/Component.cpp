@@ -5,10 +5,16 @@
 
 namespace Engine {
 
-Transform& Component::GetTransform() const { return _sceneObject->GetTransform(); }
-Scene& Component::GetScene() const { return _sceneObject->GetScene(); }
+Transform& Component::GetTransform() const {
+    return _sceneObject->GetTransform();
+}
+Scene& Component::GetScene() const {
+    return _sceneObject->GetScene();
+}
 
-bool Component::IsActiveAndEnabled() const { return _enabled && _sceneObject->IsActiveInHierarchy(); }
+bool Component::IsActiveAndEnabled() const {
+    return _enabled && _sceneObject->IsActiveInHierarchy();
+}
 
 void Component::SetEnabled(bool enabled) {
     if (_enabled == enabled) return;

@@ -22,10 +22,16 @@ std::vector<Scene*>& LiveScenes() {
 }
 }  // namespace
 
-Scene* Scene::Active() { return g_activeScene; }
+Scene* Scene::Active() {
+    return g_activeScene;
+}
 
-ActiveSceneScope::ActiveSceneScope(Scene& scene) : _previous(g_activeScene) { g_activeScene = &scene; }
-ActiveSceneScope::~ActiveSceneScope() { g_activeScene = _previous; }
+ActiveSceneScope::ActiveSceneScope(Scene& scene) : _previous(g_activeScene) {
+    g_activeScene = &scene;
+}
+ActiveSceneScope::~ActiveSceneScope() {
+    g_activeScene = _previous;
+}
 
 Scene::Scene(std::uint32_t randomSeed) : _random(randomSeed) {
     LiveScenes().push_back(this);
@@ -107,7 +113,8 @@ void Scene::ActivateComponent(Component& component) {
         component.OnCreate();
     }
     // OnCreate may have disabled the component or deactivated its object.
-    if (!component._enabled || component._registered || !component.GetSceneObject().IsActiveInHierarchy()) return;
+    if (!component._enabled || component._registered || !component.GetSceneObject().IsActiveInHierarchy())
+        return;
     Register(component);
     component.OnEnable();
     if (!component._started && !component._pendingStart) {
@@ -172,7 +179,9 @@ void Scene::DontDestroyOnLoad(SceneObject& object) {
     root->_persistent = true;
 }
 
-void Scene::LoadContent(std::function<void(Scene&)> builder) { _pendingContent = std::move(builder); }
+void Scene::LoadContent(std::function<void(Scene&)> builder) {
+    _pendingContent = std::move(builder);
+}
 
 void Scene::ForEachObject(bool includeInactive, const std::function<bool(SceneObject&)>& visit) const {
     std::function<bool(SceneObject&)> walk = [&](SceneObject& node) {

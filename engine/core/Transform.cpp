@@ -14,8 +14,12 @@ const Transform* ParentOf(const Transform& transform) {
 }
 }  // namespace
 
-glm::vec3 Transform::GetLocalEulerAngles() const { return EulerAngles(_localRotation); }
-void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { _localRotation = Euler(degrees); }
+glm::vec3 Transform::GetLocalEulerAngles() const {
+    return EulerAngles(_localRotation);
+}
+void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
+    _localRotation = Euler(degrees);
+}
 
 glm::vec3 Transform::GetPosition() const {
     const Transform* parent = ParentOf(*this);
@@ -37,8 +41,12 @@ void Transform::SetRotation(const glm::quat& rotation) {
     _localRotation = glm::normalize(parent ? glm::inverse(parent->GetRotation()) * rotation : rotation);
 }
 
-glm::vec3 Transform::GetEulerAngles() const { return EulerAngles(GetRotation()); }
-void Transform::SetEulerAngles(const glm::vec3& degrees) { SetRotation(Euler(degrees)); }
+glm::vec3 Transform::GetEulerAngles() const {
+    return EulerAngles(GetRotation());
+}
+void Transform::SetEulerAngles(const glm::vec3& degrees) {
+    SetRotation(Euler(degrees));
+}
 
 glm::vec3 Transform::GetLossyScale() const {
     const Transform* parent = ParentOf(*this);
@@ -50,9 +58,15 @@ void Transform::SetPositionAndRotation(const glm::vec3& position, const glm::qua
     SetRotation(rotation);
 }
 
-glm::vec3 Transform::Forward() const { return GetRotation() * glm::vec3(0, 0, 1); }
-glm::vec3 Transform::Right() const { return GetRotation() * glm::vec3(1, 0, 0); }
-glm::vec3 Transform::Up() const { return GetRotation() * glm::vec3(0, 1, 0); }
+glm::vec3 Transform::Forward() const {
+    return GetRotation() * glm::vec3(0, 0, 1);
+}
+glm::vec3 Transform::Right() const {
+    return GetRotation() * glm::vec3(1, 0, 0);
+}
+glm::vec3 Transform::Up() const {
+    return GetRotation() * glm::vec3(0, 1, 0);
+}
 
 glm::mat4 Transform::LocalToWorldMatrix() const {
     glm::mat4 local = glm::translate(glm::mat4(1), _localPosition) * glm::mat4_cast(_localRotation) *
@@ -61,7 +75,9 @@ glm::mat4 Transform::LocalToWorldMatrix() const {
     return parent ? parent->LocalToWorldMatrix() * local : local;
 }
 
-glm::mat4 Transform::WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
+glm::mat4 Transform::WorldToLocalMatrix() const {
+    return glm::inverse(LocalToWorldMatrix());
+}
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
     const glm::vec3 inParent = _localPosition + _localRotation * (_localScale * local);
@@ -75,7 +91,9 @@ glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const {
     return (glm::inverse(_localRotation) * (inParent - _localPosition)) / _localScale;
 }
 
-glm::vec3 Transform::TransformDirection(const glm::vec3& local) const { return GetRotation() * local; }
+glm::vec3 Transform::TransformDirection(const glm::vec3& local) const {
+    return GetRotation() * local;
+}
 glm::vec3 Transform::InverseTransformDirection(const glm::vec3& world) const {
     return glm::inverse(GetRotation()) * world;
 }
@@ -95,7 +113,11 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     GetSceneObject().SetParent(parent ? &parent->GetSceneObject() : nullptr, worldPositionStays);
 }
 
-int Transform::GetChildCount() const { return GetSceneObject().GetChildCount(); }
-Transform& Transform::GetChild(int index) const { return GetSceneObject().GetChild(index).GetTransform(); }
+int Transform::GetChildCount() const {
+    return GetSceneObject().GetChildCount();
+}
+Transform& Transform::GetChild(int index) const {
+    return GetSceneObject().GetChild(index).GetTransform();
+}
 
 }  // namespace Engine

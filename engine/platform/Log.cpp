@@ -19,10 +19,14 @@ LogState& State() {
 
 std::string_view LogLevelName(LogLevel level) {
     switch (level) {
-        case LogLevel::Info: return "Info";
-        case LogLevel::Warning: return "Warning";
-        case LogLevel::Error: return "Error";
-        case LogLevel::Exception: return "Exception";
+        case LogLevel::Info:
+            return "Info";
+        case LogLevel::Warning:
+            return "Warning";
+        case LogLevel::Error:
+            return "Error";
+        case LogLevel::Exception:
+            return "Exception";
     }
     return "Info";
 }
@@ -56,10 +60,18 @@ bool CaptureLogSink::Contains(std::string_view fragment) const {
                        [&](const Line& line) { return line.message.find(fragment) != std::string::npos; });
 }
 
-void Log::Info(std::string_view message) { Write(LogLevel::Info, message); }
-void Log::Warning(std::string_view message) { Write(LogLevel::Warning, message); }
-void Log::Error(std::string_view message) { Write(LogLevel::Error, message); }
-void Log::Exception(std::string_view message) { Write(LogLevel::Exception, message); }
+void Log::Info(std::string_view message) {
+    Write(LogLevel::Info, message);
+}
+void Log::Warning(std::string_view message) {
+    Write(LogLevel::Warning, message);
+}
+void Log::Error(std::string_view message) {
+    Write(LogLevel::Error, message);
+}
+void Log::Exception(std::string_view message) {
+    Write(LogLevel::Exception, message);
+}
 
 void Log::Write(LogLevel level, std::string_view message) {
     LogState& state = State();
@@ -67,12 +79,16 @@ void Log::Write(LogLevel level, std::string_view message) {
     for (LogSink* sink : state.sinks) sink->Write(level, message);
 }
 
-void Log::AddSink(LogSink* sink) { State().sinks.push_back(sink); }
+void Log::AddSink(LogSink* sink) {
+    State().sinks.push_back(sink);
+}
 void Log::RemoveSink(LogSink* sink) {
     auto& sinks = State().sinks;
     sinks.erase(std::remove(sinks.begin(), sinks.end(), sink), sinks.end());
 }
-void Log::SetTerminalEnabled(bool enabled) { State().terminalMutes += enabled ? -1 : 1; }
+void Log::SetTerminalEnabled(bool enabled) {
+    State().terminalMutes += enabled ? -1 : 1;
+}
 
 ScopedLogSink::ScopedLogSink(LogSink& sink, bool muteTerminal) : _sink(sink), _mutedTerminal(muteTerminal) {
     Log::AddSink(&_sink);

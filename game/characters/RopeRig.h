@@ -36,7 +36,6 @@ class TransformConstraint;
 class KunaiTriggerListener;
 class RopeThrower;
 
-
 struct RopeRigSettings {
     // Height of the root above the character's feet (the track), metres.
     float feetHeight = 0.9f;

@@ -177,7 +177,8 @@ CharacterFigure& CharacterFigure::Build(Scene& scene, SceneObject& characterRoot
     figure._parts[Head]->SetSharedMaterial(skin);
 
     // A bot's highlight outline hugs the torso only; every part gets its own hull that follows it.
-    if (SceneObject* outline = model->FindChild("Outline"); outline && outline->GetComponent<Engine::Renderer>()) {
+    if (SceneObject* outline = model->FindChild("Outline");
+        outline && outline->GetComponent<Engine::Renderer>()) {
         figure._torsoOutline = *outline;
         for (int joint = 0; joint < JointCount; ++joint) {
             Engine::MeshRenderer& part = *figure._parts[joint];
@@ -206,7 +207,8 @@ void CharacterFigure::FollowOutline() {
         SceneObject* object = hull.Get();
         if (!object) continue;
         object->SetActive(shown);
-        if (auto* hullRenderer = object->GetComponent<Engine::Renderer>()) hullRenderer->SetSharedMaterial(material);
+        if (auto* hullRenderer = object->GetComponent<Engine::Renderer>())
+            hullRenderer->SetSharedMaterial(material);
     }
 }
 
@@ -249,8 +251,9 @@ FigurePoseInput CharacterFigure::ReadAnimator(float deltaTime) {
     }
     input.speed = animator->HasParameter(SpeedId) ? animator->GetFloat(SpeedId) : 0;
     // Stride rate grows with speed; the phase wraps to keep its precision.
-    input.runPhase = std::fmod(input.runPhase + deltaTime * glm::two_pi<float>() * (1.0f + 0.2f * input.speed),
-                               glm::two_pi<float>());
+    input.runPhase =
+        std::fmod(input.runPhase + deltaTime * glm::two_pi<float>() * (1.0f + 0.2f * input.speed),
+                  glm::two_pi<float>());
 
     const int throwLayer = animator->GetLayerIndex(CharacterAnimation::ThrowLayer);
     input.throwWeight = 0;

@@ -1,9 +1,9 @@
 #pragma once
 // The look of a race character: a stylised low-poly figure (torso, head, arms, legs) built from
 // the built-in meshes around the character's "Model" capsule, which becomes the torso (so the bots'
-// highlight swap and outline keep working on it; every part copies the outline). Every frame the figure takes the torso's material
-// and poses itself from the character's Animator: a run cycle scaled by the speed, the throw, the
-// head-first dive of a pull, the fall, the hit reaction, the dance and the sad reactions.
+// highlight swap and outline keep working on it; every part copies the outline). Every frame the figure takes
+// the torso's material and poses itself from the character's Animator: a run cycle scaled by the speed, the
+// throw, the head-first dive of a pull, the fall, the hit reaction, the dance and the sad reactions.
 #include <array>
 #include <memory>
 

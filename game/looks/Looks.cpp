@@ -26,8 +26,9 @@ constexpr float ChequerSize = 0.5f;
 constexpr float PostHeight = 4.5f;
 constexpr float BannerHeight = 0.8f;
 
-void AddBox(Scene& scene, SceneObject& parent, const char* name, const glm::vec3& centre, const glm::vec3& size,
-            const std::shared_ptr<Engine::Material>& material, Engine::MeshKind mesh = Engine::MeshKind::Cube) {
+void AddBox(Scene& scene, SceneObject& parent, const char* name, const glm::vec3& centre,
+            const glm::vec3& size, const std::shared_ptr<Engine::Material>& material,
+            Engine::MeshKind mesh = Engine::MeshKind::Cube) {
     SceneObject& object = scene.CreateObject(name, &parent);
     object.GetTransform().SetLocalPosition(centre);
     object.GetTransform().SetLocalScale(size);
@@ -44,8 +45,10 @@ void SetEffect(const Ref<Engine::ParticleEffect>& effect, const Engine::Particle
 void DressKunai(Scene& scene, RopeThrower& thrower, const LookPalette& palette) {
     Transform* kunai = thrower._kunai.Get();
     if (!kunai) return;
-    static const auto blade = Engine::Material::Create("Kunai Blade", Engine::ShaderKind::Lit, palette.kunaiBlade);
-    static const auto ring = Engine::Material::Create("Kunai Ring", Engine::ShaderKind::Lit, palette.kunaiRing);
+    static const auto blade =
+        Engine::Material::Create("Kunai Blade", Engine::ShaderKind::Lit, palette.kunaiBlade);
+    static const auto ring =
+        Engine::Material::Create("Kunai Ring", Engine::ShaderKind::Lit, palette.kunaiRing);
     if (SceneObject* model = kunai->GetSceneObject().FindChild("Model")) {
         if (auto* renderer = model->GetComponent<Engine::MeshRenderer>()) renderer->SetSharedMaterial(blade);
     }
@@ -148,7 +151,8 @@ Engine::ParticleEffectSettings WarpLinesLook() {
 }
 
 Engine::ParticleEffectSettings ConfettiLook(int source) {
-    static constexpr Engine::Color Colours[3] = {{1.0f, 0.85f, 0.2f}, {1.0f, 0.35f, 0.6f}, {0.3f, 0.85f, 1.0f}};
+    static constexpr Engine::Color Colours[3] = {
+        {1.0f, 0.85f, 0.2f}, {1.0f, 0.35f, 0.6f}, {0.3f, 0.85f, 1.0f}};
     Engine::ParticleEffectSettings confetti;
     confetti.duration = 1;
     confetti.maxParticles = 80;
@@ -166,15 +170,19 @@ Engine::ParticleEffectSettings ConfettiLook(int source) {
     return confetti;
 }
 
-
 void ApplyLevelLook(Scene& scene, LevelEnvironment& level, const LookPalette& palette) {
     Engine::ConstructionScope batch(scene);
     SceneObject& root = level.GetSceneObject();
-    static const auto edge = Engine::Material::Create("Track Edge", Engine::ShaderKind::Lit, palette.trackEdge);
-    static const auto lane = Engine::Material::Create("Lane Line", Engine::ShaderKind::Unlit, palette.laneLine);
-    static const auto dark = Engine::Material::Create("Finish Dark", Engine::ShaderKind::Unlit, palette.finishDark);
-    static const auto light = Engine::Material::Create("Finish Light", Engine::ShaderKind::Unlit, palette.finishLight);
-    static const auto post = Engine::Material::Create("Finish Post", Engine::ShaderKind::Lit, palette.finishPost);
+    static const auto edge =
+        Engine::Material::Create("Track Edge", Engine::ShaderKind::Lit, palette.trackEdge);
+    static const auto lane =
+        Engine::Material::Create("Lane Line", Engine::ShaderKind::Unlit, palette.laneLine);
+    static const auto dark =
+        Engine::Material::Create("Finish Dark", Engine::ShaderKind::Unlit, palette.finishDark);
+    static const auto light =
+        Engine::Material::Create("Finish Light", Engine::ShaderKind::Unlit, palette.finishLight);
+    static const auto post =
+        Engine::Material::Create("Finish Post", Engine::ShaderKind::Lit, palette.finishPost);
 
     SceneObject* track = root.FindChild("Track");
     SceneObject* ground = track ? track->FindChild("Ground") : nullptr;
@@ -185,7 +193,8 @@ void ApplyLevelLook(Scene& scene, LevelEnvironment& level, const LookPalette& pa
         width = size.x;
         const float top = centre.y + size.y * 0.5f;
         for (const float side : {-1.0f, 1.0f}) {
-            AddBox(scene, *track, "Edge", {side * (width + EdgeWidth) * 0.5f, top + EdgeHeight * 0.5f - 0.1f, centre.z},
+            AddBox(scene, *track, "Edge",
+                   {side * (width + EdgeWidth) * 0.5f, top + EdgeHeight * 0.5f - 0.1f, centre.z},
                    {EdgeWidth, EdgeHeight + 0.2f, size.z}, edge);
             AddBox(scene, *track, "Lane Line", {side * width / 6, top + LaneLineHeight * 0.5f, centre.z},
                    {LaneLineWidth, LaneLineHeight, size.z}, lane);
@@ -209,8 +218,8 @@ void ApplyLevelLook(Scene& scene, LevelEnvironment& level, const LookPalette& pa
         }
     }
     for (const float side : {-1.0f, 1.0f}) {
-        AddBox(scene, *finish, "Post", {side * (width * 0.5f + 0.3f), PostHeight * 0.5f, 0}, {0.35f, PostHeight * 0.5f, 0.35f},
-               post, Engine::MeshKind::Cylinder);
+        AddBox(scene, *finish, "Post", {side * (width * 0.5f + 0.3f), PostHeight * 0.5f, 0},
+               {0.35f, PostHeight * 0.5f, 0.35f}, post, Engine::MeshKind::Cylinder);
     }
     SceneObject& banner = scene.CreateObject("Banner", finish);
     banner.GetTransform().SetLocalPosition({0, PostHeight - BannerHeight * 0.5f, 0});
@@ -240,15 +249,15 @@ LookRefs ApplyLooks(Scene& scene, const GameSceneRefs& refs, const LookPalette& 
     if (SimpleCameraFollower* camera = refs.camera.Get()) {
         SetEffect(camera->_warpParticle, WarpLinesLook());
         if (WinAnimPlayer* confetti = camera->_confettiParticle.Get()) {
-            for (int i = 0; i < 3; ++i) SetEffect(confetti->_threeSources[static_cast<size_t>(i)], ConfettiLook(i));
+            for (int i = 0; i < 3; ++i)
+                SetEffect(confetti->_threeSources[static_cast<size_t>(i)], ConfettiLook(i));
         }
     }
 
     if (LevelManager* levels = refs.levelManager.Get()) {
         Scene* owner = &scene;
-        levels->LevelLoadedEvent.Subscribe(object, [owner, palette](LevelEnvironment& level) {
-            ApplyLevelLook(*owner, level, palette);
-        });
+        levels->LevelLoadedEvent.Subscribe(
+            object, [owner, palette](LevelEnvironment& level) { ApplyLevelLook(*owner, level, palette); });
     }
     return looks;
 }

@@ -16,9 +16,9 @@
 #include "game/presentation/SimpleCameraFollower.h"
 #include "game/presentation/SwipeTutorialHandController.h"
 #include "game/presentation/UIController.h"
+#include "game/presentation/UiElements.h"
 #include "game/presentation/VibrationManager.h"
 #include "game/presentation/WinAnimPlayer.h"
-#include "game/presentation/UiElements.h"
 
 using Engine::Color;
 using Engine::Image;

@@ -7,9 +7,9 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
+#include "engine/fx/ParticleEffect.h"
 #include "framework/tools/Singleton.h"
 #include "game/Common.h"
-#include "engine/fx/ParticleEffect.h"
 #include "game/presentation/WinAnimPlayer.h"
 
 class SimpleCameraFollower : public Singleton<SimpleCameraFollower> {

@@ -21,8 +21,8 @@
 #include "game/presentation/RadarManager.h"
 #include "game/presentation/ScoreGroupUIController.h"
 #include "game/presentation/ScoreUIController.h"
-#include "game/presentation/ViewManager.h"
 #include "game/presentation/UiElements.h"
+#include "game/presentation/ViewManager.h"
 
 using Engine::Color;
 using Engine::Image;

@@ -2,8 +2,8 @@
 // The win confetti: three particle effects played together when the player wins.
 #include <array>
 
-#include "game/Common.h"
 #include "engine/fx/ParticleEffect.h"
+#include "game/Common.h"
 
 class WinAnimPlayer : public Component {
 public:

@@ -102,7 +102,8 @@ GameSceneRefs BuildGameScene(Scene& scene, const LevelCatalogueSpec& catalogue, 
     players._bots = refs.bots;
     refs.playersManager = players;
     // The radar points at the first rival when it is off screen.
-    AddRadar(scene, *refs.hud.root, {.target = &refs.bots.front()->GetTransform(), .player = &player.GetTransform()});
+    AddRadar(scene, *refs.hud.root,
+             {.target = &refs.bots.front()->GetTransform(), .player = &player.GetTransform()});
 
     CameraSettings camera;
     camera.target = &player.GetTransform();

@@ -10,10 +10,10 @@
 #include "game/levels/GameManager.h"
 #include "game/levels/LevelEnvironment.h"
 #include "game/levels/LevelManager.h"
+#include "game/looks/Looks.h"
 #include "game/presentation/ArrowsController.h"
 #include "game/presentation/StandingsTemplates.h"
 #include "game/presentation/UIController.h"
-#include "game/looks/Looks.h"
 
 GameSession::GameSession(Options options)
     : _scene(std::make_unique<Scene>(options.seed)), _autoContinue(options.autoContinue) {

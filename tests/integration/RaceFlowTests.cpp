@@ -250,7 +250,9 @@ TEST_F(RaceFlowTest, PastTheCatalogueTheRandomTailNeverRepeatsNorPlaysTheFirstLe
     const std::string first = "Level " + ShippedCatalogue().levels[0].name;
     for (size_t i = 0; i < played.size(); ++i) {
         EXPECT_NE(played[i], first) << "load " << i;
-        if (i > 0) { EXPECT_NE(played[i], played[i - 1]) << "load " << i; }
+        if (i > 0) {
+            EXPECT_NE(played[i], played[i - 1]) << "load " << i;
+        }
     }
     // One level instance at a time under the container.
     EXPECT_EQ(session->Refs().levelContainer->GetSceneObject().GetChildCount(), 1);

@@ -83,7 +83,9 @@ TEST_F(RaceTest, BotsThatSenseNoWallNeverThrow) {
             session->RunFrame();
             for (const BotCharacterRefs& bot : Refs().botParts) {
                 thrown = thrown || bot.anim->_isThrowing || bot.thrower->IsThrowing();
-                if (c.walls.empty()) { EXPECT_TRUE(bot.wallSensor->Walls().empty()); }
+                if (c.walls.empty()) {
+                    EXPECT_TRUE(bot.wallSensor->Walls().empty());
+                }
             }
         }
         EXPECT_EQ(thrown, c.anyThrow) << c.name;
@@ -121,8 +123,12 @@ TEST_F(RaceTest, ThePlayersWallSphereLightsWallsInReachAndDropsThemAsTheyLeaveOr
             const glm::vec3 nearest =
                 glm::clamp(centre, at - glm::vec3(2, 0, 0.3f), at + glm::vec3(2, 3, 0.3f));
             const float distance = glm::length(nearest - centre);
-            if (distance < radius - 0.5f) { EXPECT_TRUE(lit) << "frame " << frame; }
-            if (distance > radius + 0.5f) { EXPECT_FALSE(lit) << "frame " << frame; }
+            if (distance < radius - 0.5f) {
+                EXPECT_TRUE(lit) << "frame " << frame;
+            }
+            if (distance > radius + 0.5f) {
+                EXPECT_FALSE(lit) << "frame " << frame;
+            }
             if (lit) everLit.insert(wall);
             if (!lit && everLit.count(wall)) left.insert(wall);
             // Crash the first wall that comes into reach ahead.

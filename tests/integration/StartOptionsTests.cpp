@@ -36,7 +36,8 @@ struct RecordingService : Engine::AnalyticsService {
 TEST(StartOptionsTest, TheShippedLevelTenCheckpointStartsAtLevelTen) {
     TestSupport::CapturedLog log;
     std::string error;
-    auto checkpoint = GameStateCheckpoint::LoadFromFile(KUNAI_ASSETS_DIR "/checkpoints/level_10.json", &error);
+    auto checkpoint =
+        GameStateCheckpoint::LoadFromFile(KUNAI_ASSETS_DIR "/checkpoints/level_10.json", &error);
     ASSERT_TRUE(checkpoint) << error;
 
     GameSession::Options options;

@@ -163,7 +163,9 @@ TEST_F(ThrowTimelineTest, APullAtARivalKnocksItBackAndTheirCollisionsReturnHalfA
         }
         if (reset < 0 && !Thrower().IsThrowing()) reset = t;
         if (reset >= 0 && restored < 0 && !physics.GetIgnoreCollision(mine, theirs)) restored = t;
-        if (strike >= 0 && reset < 0) { EXPECT_TRUE(physics.GetIgnoreCollision(mine, theirs)) << t; }
+        if (strike >= 0 && reset < 0) {
+            EXPECT_TRUE(physics.GetIgnoreCollision(mine, theirs)) << t;
+        }
     };
     StartRaceWithTap(OnScreen(rival.character->GetTransform().GetPosition()));
     ASSERT_EQ(Refs().playerParts.control->AimedBot(), rival.character.Get());

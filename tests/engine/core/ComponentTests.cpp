@@ -77,7 +77,8 @@ TEST_F(LifecycleTest, HooksRunInEngineOrder) {
 
     // 1/60 s frames: the first frame has no physics tick yet (0.0167 < 0.02), the second has one.
     test.RunFrame();
-    EXPECT_EQ(journal.entries, (std::vector<std::string>{"a:create", "a:enable", "a:first", "a:frame", "a:late"}));
+    EXPECT_EQ(journal.entries,
+              (std::vector<std::string>{"a:create", "a:enable", "a:first", "a:frame", "a:late"}));
     test.RunFrame();
     EXPECT_LT(journal.IndexOf("a:first"), journal.IndexOf("a:physics"));
     EXPECT_EQ(journal.entries.back(), "a:late");
@@ -141,8 +142,7 @@ TEST_F(LifecycleTest, ActivationRunsCreateOnceAndEnableEachTime) {
     object.SetActive(true);
     object.SetActive(false);
     object.SetActive(true);
-    EXPECT_EQ(journal.entries,
-              (std::vector<std::string>{"p:create", "p:enable", "p:disable", "p:enable"}));
+    EXPECT_EQ(journal.entries, (std::vector<std::string>{"p:create", "p:enable", "p:disable", "p:enable"}));
 
     test.RunFrame();
     EXPECT_EQ(journal.Count("p:first"), 1);

@@ -23,7 +23,7 @@ TEST(EventTest, ChangesDuringARaiseApplyFromTheNextRaise) {
     Engine::EventToken second = 0;
     event.Subscribe([&] {
         calls.push_back(1);
-        event.Unsubscribe(second);               // still called in this raise
+        event.Unsubscribe(second);                     // still called in this raise
         event.Subscribe([&] { calls.push_back(3); });  // not called in this raise
     });
     second = event.Subscribe([&] { calls.push_back(2); });

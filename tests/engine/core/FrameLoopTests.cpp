@@ -100,9 +100,17 @@ TEST(FrameLoopTest, InputIsLatchedOncePerFrame) {
         bool down, held, up;
     };
     const Case cases[] = {
-        {"press", [](Engine::Input& i) { i.FeedPress({1, 2}); }, true, true, false},
+        {"press",
+         [](Engine::Input& i) {
+             i.FeedPress({1, 2});
+         },
+         true, true, false},
         {"still held", [](Engine::Input&) {}, false, true, false},
-        {"release", [](Engine::Input& i) { i.FeedRelease({1, 2}); }, false, false, true},
+        {"release",
+         [](Engine::Input& i) {
+             i.FeedRelease({1, 2});
+         },
+         false, false, true},
         {"idle", [](Engine::Input&) {}, false, false, false},
         {"tap between frames",
          [](Engine::Input& i) {

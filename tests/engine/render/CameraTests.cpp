@@ -8,8 +8,8 @@
 #include "engine/math/Geometry.h"
 #include "engine/math/Rotation.h"
 #include "engine/render/Camera.h"
-#include "support/TestScene.h"
 #include "support/MathTestUtil.h"
+#include "support/TestScene.h"
 
 namespace {
 

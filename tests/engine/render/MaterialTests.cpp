@@ -4,8 +4,8 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/SpriteRenderer.h"
-#include "support/TestScene.h"
 #include "support/MathTestUtil.h"
+#include "support/TestScene.h"
 
 namespace {
 

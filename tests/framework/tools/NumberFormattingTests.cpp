@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "engine/prefs/PrefsStore.h"
-#include "support/CommaLocale.h"
 #include "framework/tools/FloatRange.h"
 #include "framework/tools/LongInt.h"
 #include "framework/tools/NumberUtils.h"
 #include "framework/tools/PrefsUtils.h"
 #include "framework/tools/TimeUtils.h"
+#include "support/CommaLocale.h"
 #include "support/TestScene.h"
 
 namespace {

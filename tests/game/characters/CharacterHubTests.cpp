@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "support/LevelsTestFixture.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Layers.h"
 #include "engine/physics/Rigidbody.h"
@@ -13,6 +12,7 @@
 #include "game/characters/PlayersManager.h"
 #include "game/obstacles/Wall.h"
 #include "game/obstacles/WallBuilder.h"
+#include "support/LevelsTestFixture.h"
 
 using LevelsTest::LevelRig;
 using LevelsTest::PlainLevel;
@@ -162,7 +162,8 @@ TEST_F(CharacterHubTest, RunningIntoAWallCrashesItOnce) {
         body->SetUseGravity(false);
         runner.AddComponent<Engine::CapsuleCollider>();
         runner.AddComponent<PlayableCharacter>();
-        wall = BuildWall(rig.test.scene, nullptr, WallSpec{.position = {0, 0, 4}, .size = {4, 3, 0.6f}, .materials = {}})
+        wall = BuildWall(rig.test.scene, nullptr,
+                         WallSpec{.position = {0, 0, 4}, .size = {4, 3, 0.6f}, .materials = {}})
                    .GetComponent<Wall>();
     }
     int crashes = 0;

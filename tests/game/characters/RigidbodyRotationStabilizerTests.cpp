@@ -7,8 +7,8 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/characters/RigidbodyRotationStabilizer.h"
-#include "support/TestScene.h"
 #include "support/MathTestUtil.h"
+#include "support/TestScene.h"
 
 namespace {
 

@@ -366,7 +366,9 @@ TEST_P(LevelLoadTest, ResetsRopeAndKunaiMidThrow) {
     EXPECT_FALSE(player.rig.kunaiTrigger->IsEnabled());
     EXPECT_TRUE(player.capsule->IsEnabled());
     EXPECT_TRUE(player.stabilizer->IsEnabled());
-    if (rival.capsule) { EXPECT_FALSE(physics().GetIgnoreCollision(*player.capsule, *rival.capsule)); }
+    if (rival.capsule) {
+        EXPECT_FALSE(physics().GetIgnoreCollision(*player.capsule, *rival.capsule));
+    }
 
     // Nothing of the killed throw comes back later.
     test.RunFrames(90);

@@ -5,10 +5,10 @@
 #include <utility>
 #include <vector>
 
-#include "support/LevelsTestFixture.h"
 #include "game/characters/SwipeDetector.h"
 #include "game/levels/GameManager.h"
 #include "game/presentation/PresentationTemplates.h"
+#include "support/LevelsTestFixture.h"
 
 namespace {
 

@@ -8,7 +8,6 @@
 #include <string_view>
 #include <vector>
 
-#include "support/LevelsTestFixture.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Layers.h"
 #include "engine/physics/Rigidbody.h"
@@ -17,6 +16,7 @@
 #include "game/levels/FinishLine.h"
 #include "game/presentation/SimpleCameraFollower.h"
 #include "game/presentation/WinAnimPlayer.h"
+#include "support/LevelsTestFixture.h"
 
 using LevelsTest::LevelRig;
 using LevelsTest::PlainLevel;

@@ -46,7 +46,8 @@ TEST_F(LooksTest, EveryLevelWearsTheOneGroundColourPickedAtTheStart) {
     for (const LevelSpec& level : ShippedCatalogue().levels) fromALevel |= level.colors.ground == picked;
     EXPECT_TRUE(fromALevel) << "the palette is the levels' ground colours";
     for (int load = 0; load < 3; ++load) {
-        const auto* ground = LevelRoot().FindChild("Track")->FindChild("Ground")->GetComponent<Engine::MeshRenderer>();
+        const auto* ground =
+            LevelRoot().FindChild("Track")->FindChild("Ground")->GetComponent<Engine::MeshRenderer>();
         EXPECT_EQ(ground->GetSharedMaterial(), views.ground) << "load " << load;
         EXPECT_EQ(views.ground->GetColor(), picked) << "not per level";
         session->Refs().levelManager->LoadNextLevel();
@@ -90,7 +91,9 @@ TEST_F(LooksTest, BotOutlineWrapsEveryPartWhileSensed) {
             const SceneObject* hull = figure.PartOutline(static_cast<CharacterFigure::Joint>(joint));
             ASSERT_NE(hull, nullptr);
             EXPECT_EQ(hull->IsActiveSelf(), shown) << "joint " << joint;
-            if (shown) { EXPECT_EQ(hull->GetComponent<Engine::MeshRenderer>()->GetSharedMaterial(), material); }
+            if (shown) {
+                EXPECT_EQ(hull->GetComponent<Engine::MeshRenderer>()->GetSharedMaterial(), material);
+            }
         }
     };
     bot.Highlight(false);
@@ -138,7 +141,8 @@ TEST_F(LooksTest, TheCamerasWarpAndConfettiEmitTheirLooks) {
     camera.PlayConfetti();
     session->RunFrames(3);
     for (int i = 0; i < 3; ++i) {
-        const Engine::ParticleEffect& burst = *camera._confettiParticle->_threeSources[static_cast<size_t>(i)];
+        const Engine::ParticleEffect& burst =
+            *camera._confettiParticle->_threeSources[static_cast<size_t>(i)];
         EXPECT_EQ(burst.GetSettings().startColor, ConfettiLook(i).startColor) << "source " << i;
         EXPECT_GT(burst.GetParticleCount(), 0) << "source " << i;
     }

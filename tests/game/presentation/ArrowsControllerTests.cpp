@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "support/LevelsTestFixture.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/characters/PlayableCharacter.h"
 #include "game/characters/PlayersManager.h"
 #include "game/presentation/ArrowItem.h"
 #include "game/presentation/ArrowsController.h"
 #include "game/presentation/StandingsTemplates.h"
+#include "support/LevelsTestFixture.h"
 
 namespace {
 
