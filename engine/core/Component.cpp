@@ -5,6 +5,11 @@
 
 namespace Engine {
 
+detail::ComponentTypeId detail::NextComponentTypeId() {
+    static ComponentTypeId last = 0;
+    return ++last;
+}
+
 Transform& Component::GetTransform() const {
     return _sceneObject->GetTransform();
 }

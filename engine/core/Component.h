@@ -12,7 +12,9 @@
 //   OnDestroy      once, at the end of the frame in which it (or its object) was destroyed
 // Components with a lower ExecutionOrder() run first in every phase, creation included.
 #include <string>
+#include <type_traits>
 
+#include "engine/core/ComponentType.h"
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
 
@@ -69,8 +71,11 @@ private:
     friend class Scene;
     friend class SceneObject;
     friend class FrameLoop;
+    template <class T>
+    friend T* ComponentCast(Component* component);
 
     SceneObject* _sceneObject = nullptr;
+    detail::ComponentTypeId _typeId = 0;  // set when added to an object
     bool _enabled = true;
     bool _created = false;
     bool _pendingCreate = false;
@@ -80,5 +85,31 @@ private:
     bool _destroyed = false;  // OnDestroy ran
     unsigned long long _sequence = 0;
 };
+
+// The component as a T (its class, a base or an interface), or nullptr: dynamic_cast's answer
+// in constant time (see ComponentType.h).
+template <class T>
+T* ComponentCast(Component* component) {
+    using Target = std::remove_cv_t<T>;
+    if constexpr (std::is_base_of_v<Target, Component>) {
+        return component;
+    } else {
+        if (!component) return nullptr;
+        const detail::ComponentTypeId id = component->_typeId;
+        if (id == 0 || id >= detail::MaxComponentTypes) return dynamic_cast<Target*>(component);
+        detail::CastEntry& entry = detail::CastTable<Target>::entries[id];
+        char* const base = reinterpret_cast<char*>(component);
+        if (entry.state == detail::Match) return reinterpret_cast<Target*>(base + entry.offset);
+        if (entry.state == detail::NoMatch) return nullptr;
+        Target* match = dynamic_cast<Target*>(component);
+        entry.state = match ? detail::Match : detail::NoMatch;
+        if (match) entry.offset = static_cast<std::int32_t>(reinterpret_cast<char*>(match) - base);
+        return match;
+    }
+}
+template <class T>
+const T* ComponentCast(const Component* component) {
+    return ComponentCast<T>(const_cast<Component*>(component));
+}
 
 }  // namespace Engine

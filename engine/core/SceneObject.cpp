@@ -11,6 +11,7 @@ SceneObject::SceneObject(Scene& scene, std::string name) : _scene(&scene) {
     // The transform has no hooks of its own: it is created, started and never ticked.
     auto transform = std::make_shared<Transform>();
     transform->_sceneObject = this;
+    transform->_typeId = detail::ComponentTypeIdOf<Transform>();
     transform->_created = true;
     transform->_started = true;
     _transform = transform.get();

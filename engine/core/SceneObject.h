@@ -51,6 +51,7 @@ public:
         static_assert(std::is_base_of_v<Component, T>, "AddComponent needs a Component type");
         auto component = std::make_shared<T>(std::forward<Args>(args)...);
         T& result = *component;
+        static_cast<Component&>(result)._typeId = detail::ComponentTypeIdOf<T>();
         Attach(std::move(component));
         return result;
     }
@@ -59,14 +60,14 @@ public:
     template <class T>
     [[nodiscard]] T* GetComponent() const {
         for (const auto& component : _components) {
-            if (auto* match = dynamic_cast<T*>(component.get())) return match;
+            if (auto* match = ComponentCast<T>(component.get())) return match;
         }
         return nullptr;
     }
     template <class T>
     void GetComponents(std::vector<T*>& out) const {
         for (const auto& component : _components) {
-            if (auto* match = dynamic_cast<T*>(component.get())) out.push_back(match);
+            if (auto* match = ComponentCast<T>(component.get())) out.push_back(match);
         }
     }
     template <class T>

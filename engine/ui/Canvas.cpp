@@ -22,7 +22,7 @@ void Collect(const SceneObject& object, std::vector<Graphic*>& out, bool raycast
         if (group && group->IsEnabled() && !group->GetBlocksRaycasts()) return;
     }
     for (int i = 0; i < object.GetComponentCount(); ++i) {
-        auto* graphic = dynamic_cast<Graphic*>(&object.GetComponentAt(i));
+        auto* graphic = ComponentCast<Graphic>(&object.GetComponentAt(i));
         if (graphic && graphic->IsActiveAndEnabled() && (!raycastTargetsOnly || graphic->IsRaycastTarget()))
             out.push_back(graphic);
     }

@@ -55,7 +55,7 @@ Selectable* EventSystem::ControlAt(glm::vec2 screenPoint) {
     if (!hit) return nullptr;
     for (SceneObject* node = &hit->GetSceneObject(); node; node = node->GetParent()) {
         for (int i = 0; i < node->GetComponentCount(); ++i) {
-            auto* control = dynamic_cast<Selectable*>(&node->GetComponentAt(i));
+            auto* control = ComponentCast<Selectable>(&node->GetComponentAt(i));
             if (control && control->IsActiveAndEnabled()) return control;
         }
     }

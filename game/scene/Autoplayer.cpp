@@ -91,7 +91,7 @@ std::optional<glm::vec2> Autoplayer::FindTarget() {
     for (const Wall* wall : _session.GetScene().FindObjectsOfType<Wall>()) {
         if (!IsShown(wall->_highlightObject.Get()) || wall->_highlightedRenderers.empty()) continue;
         const Engine::Renderer* body = wall->_highlightedRenderers.front().Get();
-        const auto* mesh = dynamic_cast<const Engine::MeshRenderer*>(body);
+        const auto* mesh = Engine::ComponentCast<Engine::MeshRenderer>(body);
         glm::vec2 screen;
         if (IsShown(body) && mesh && OnScreenAhead(mesh->GetBounds().center, playerY, screen))
             targets.push_back(screen);

@@ -6,7 +6,6 @@
 #include <array>
 #include <cassert>
 #include <cmath>
-#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -230,7 +229,6 @@ struct RenderSystem::Impl {
     TextureAtlas atlas;
     SpriteLibrary sprites;
     TextCache texts;
-    std::unordered_map<std::type_index, Kind> kinds;
     int outlineWidthId = Material::PropertyToId("_OutlineWidth");
     int topColorId = Material::PropertyToId("_TopColor");
     int bottomColorId = Material::PropertyToId("_BottomColor");
@@ -412,23 +410,12 @@ void RenderSystem::Impl::SweepCustomMeshes() {
 }
 
 Kind RenderSystem::Impl::KindOf(const Component& component) {
-    const std::type_index type(typeid(component));
-    auto found = kinds.find(type);
-    if (found != kinds.end()) return found->second;
-    Kind kind = Kind::None;
-    if (dynamic_cast<const MeshRenderer*>(&component)) {
-        kind = Kind::Mesh;
-    } else if (dynamic_cast<const SpriteRenderer*>(&component)) {
-        kind = Kind::Sprite;
-    } else if (dynamic_cast<const TextRenderer*>(&component)) {
-        kind = Kind::WorldText;
-    } else if (dynamic_cast<const ParticleEffect*>(&component)) {
-        kind = Kind::Particles;
-    } else if (dynamic_cast<const RopeCable*>(&component)) {
-        kind = Kind::Rope;
-    }
-    kinds.emplace(type, kind);
-    return kind;
+    if (ComponentCast<MeshRenderer>(&component)) return Kind::Mesh;
+    if (ComponentCast<SpriteRenderer>(&component)) return Kind::Sprite;
+    if (ComponentCast<TextRenderer>(&component)) return Kind::WorldText;
+    if (ComponentCast<ParticleEffect>(&component)) return Kind::Particles;
+    if (ComponentCast<RopeCable>(&component)) return Kind::Rope;
+    return Kind::None;
 }
 
 void RenderSystem::Impl::Gather() {
@@ -791,9 +778,9 @@ void RenderSystem::Impl::CollectUi() {
             color.a = alpha;
             const glm::mat4 model = graphic->GetTransform().LocalToWorldMatrix();
             const Rect rect = rectTransform->GetRect();
-            if (const auto* image = dynamic_cast<const Image*>(graphic)) {
+            if (const auto* image = ComponentCast<Image>(graphic)) {
                 EmitImage(*image, model, rect, PackColor(color));
-            } else if (const auto* text = dynamic_cast<const Text*>(graphic)) {
+            } else if (const auto* text = ComponentCast<Text>(graphic)) {
                 EmitUiText(*text, model, rect, scale, PackColor(color));
             }
         }
