@@ -5,8 +5,8 @@
 // they are static, carried by a kinematic body or simulated. Demolish() hides the intact object and
 // puts a grid of box fragments (dynamic Rigidbodies) in its place, each flying outward; they settle
 // on the ground and are destroyed after their lifetime. Fragments wear the intact renderer's
-// materials, sit on FragmentLayer, and meet only the ground and each other, so they never block
-// racers, kunai or casts (FragmentSystem sets the layer collision matrix).
+// materials, sit on their own FragmentLayer and meet only the ground and each other, so they never
+// block racers, kunai or casts (FragmentSystem sets that layer's row of the collision matrix).
 //
 //   auto& body = object.AddComponent<Engine::BreakableBody>();
 //   body.SetFragmentGrid({3, 2, 1});
@@ -37,7 +37,8 @@ enum class SimulationType {
 };
 
 // The scene's live fragments: keeps them under a cap (the oldest go first) and sets the layer
-// collision matrix so that FragmentLayer meets only Ground and itself. Created on first use.
+// collision matrix so that FragmentLayer meets only Ground and itself (no other layer's row changes).
+// Created on first use.
 class FragmentSystem final : public SceneSystem {
 public:
     static constexpr int DefaultMaxFragments = 240;
@@ -63,8 +64,9 @@ private:
 
 class BreakableBody : public Component {
 public:
-    // Fragments live on this layer. It is left out of the default cast mask and of every racer's mask.
-    static constexpr int FragmentLayer = Layers::Ignore_Raycast;
+    // Fragments live on this layer, which nothing else uses. It is left out of the default cast mask
+    // and of every racer's mask.
+    static constexpr int FragmentLayer = Layers::Fragment;
     // Largest grid along one axis.
     static constexpr int MaxFragmentsPerAxis = 8;
 

@@ -28,6 +28,9 @@ inline constexpr int FinishLine = 9;
 inline constexpr int WallSensor = 10;
 inline constexpr int CameraDepth = 11;
 inline constexpr int Bot = 12;
+// The engine keeps the last layer for the fragments of demolished bodies (BreakableBody), so their
+// collision rule touches no other layer's.
+inline constexpr int Fragment = 31;
 
 inline constexpr std::uint32_t DefaultMask = Mask(Default);
 inline constexpr std::uint32_t TransparentFXMask = Mask(TransparentFX);
@@ -41,11 +44,12 @@ inline constexpr std::uint32_t FinishLineMask = Mask(FinishLine);
 inline constexpr std::uint32_t WallSensorMask = Mask(WallSensor);
 inline constexpr std::uint32_t CameraDepthMask = Mask(CameraDepth);
 inline constexpr std::uint32_t BotMask = Mask(Bot);
+inline constexpr std::uint32_t FragmentMask = Mask(Fragment);
 
 // Every layer.
 inline constexpr std::uint32_t AllMask = 0xFFFFFFFFu;
-// What casts see unless told otherwise: every layer but Ignore_Raycast.
-inline constexpr std::uint32_t DefaultRaycastMask = AllMask & ~Ignore_RaycastMask;
+// What casts see unless told otherwise: every layer but Ignore_Raycast and Fragment.
+inline constexpr std::uint32_t DefaultRaycastMask = AllMask & ~(Ignore_RaycastMask | FragmentMask);
 
 }  // namespace Layers
 

@@ -1,11 +1,13 @@
 // Throws in the real scene, aimed by tapping where the target shows on screen: the worked pull
 // timeline (a wall 15 m ahead with a 20 m range), a throw at nothing (2.5 m short, one miss after
-// F + 0.6 s), a throw at nothing that catches a wall in flight (a pull, no miss), and a throw at a
-// rival (knocked back at -10 m/s, collisions back 0.5 s after the reset).
+// F + 0.6 s), a throw at nothing that catches a wall in flight (a pull, no miss), the same catch of
+// a wall or a rival once a wall has shattered into fragments, and a throw at a rival (knocked back at
+// -10 m/s, collisions back 0.5 s after the reset).
 #include "tests/integration/RaceTestFixture.h"
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/fx/BreakableBody.h"
 #include "engine/fx/RopeCable.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -141,6 +143,62 @@ TEST_F(ThrowTimelineTest, AThrowAtNothingThatTouchesAWallInFlightPullsAndRaisesN
     EXPECT_TRUE(misses.empty());
     EXPECT_TRUE(wall.HasBeenCrashed());
     EXPECT_NEAR(arrivedAt.z, 10, 1.0f) << "pulled to where the kunai touched the wall";
+}
+
+// The fragments of a shattered wall have a collision rule of their own; the kunai, which shares
+// their cast-free layer, still meets walls and rivals after the first demolition.
+TEST_F(ThrowTimelineTest, AfterAWallShattersAThrowAtNothingStillCatchesAWallOrARivalInFlight) {
+    struct Case {
+        const char* name;
+        bool rival;
+    };
+    for (const Case& c : {Case{"a wall", false}, Case{"a rival", true}}) {
+        SCOPED_TRACE(c.name);
+        Tuning tuning = Standing();
+        // Far behind, out of reach of every wall, until it is put in the kunai's way.
+        tuning.botStarts[0] = {-4, 0, -40};
+        tuning.botRunSpeeds[0] = 0;
+        Start(MakeLevel(1, 200, {{0, 15.5f}}), tuning);
+        released = false;
+        hits.clear();
+        misses.clear();
+        WatchRelease();
+
+        // The first pull shatters the wall.
+        Wall& first = *Walls().front();
+        StartRaceWithTap(OnScreen(first));
+        ASSERT_TRUE(RunUntil([&] { return first.HasBeenCrashed() && !Thrower().IsThrowing(); }));
+        ASSERT_GT(GetScene().GetSystem<Engine::FragmentSystem>().LiveCount(), 0);
+        session->RunFrames(10);
+        ASSERT_EQ(hits.size(), 1u);
+
+        // A throw at nothing straight ahead, and something comes up in the kunai's way before the release.
+        const glm::vec3 from = PlayerPosition();
+        released = false;
+        TapAndRun(OnScreen(glm::vec3(0, 0, from.z + 30)));
+        ASSERT_EQ(Refs().playerParts.control->AimedWall(), nullptr);
+        ASSERT_EQ(Refs().playerParts.control->AimedBot(), nullptr);
+        Ref<Wall> caughtWall;
+        if (c.rival) {
+            GameSession::Teleport(*Refs().botParts[0].character, {0, from.y, from.z + 6});
+        } else {
+            WallSpec def;
+            def.position = {0, 0, from.z + 6.3f};
+            def.size = {4, 3, 0.6f};
+            caughtWall = BuildWall(GetScene(), Level().GetSceneObject().FindDescendant("Walls"), def)
+                             .GetComponent<Wall>();
+        }
+        ASSERT_TRUE(RunUntil([&] { return released && !Thrower().IsThrowing(); }));
+        session->RunFrames(60);
+
+        EXPECT_EQ(hits.size(), 2u) << "the kunai caught it: a second completed pull";
+        EXPECT_TRUE(misses.empty());
+        if (!c.rival) {
+            ASSERT_TRUE(caughtWall);
+            EXPECT_TRUE(caughtWall->HasBeenCrashed());
+        }
+        EXPECT_NEAR(arrivedAt.z, from.z + 6, 1.5f) << "pulled to where the kunai touched it";
+    }
 }
 
 TEST_F(ThrowTimelineTest, APullAtARivalKnocksItBackAndTheirCollisionsReturnHalfASecondAfterTheReset) {

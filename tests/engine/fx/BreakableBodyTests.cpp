@@ -194,6 +194,25 @@ TEST_F(BreakableBodyTest, FragmentsMeetOnlyTheGroundAndEachOther) {
     }
 }
 
+// The fragments' rule is their own: a kunai trigger (on Ignore_Raycast) and every other layer meet
+// what they met before the first demolition.
+TEST_F(BreakableBodyTest, ADemolitionLeavesEveryOtherLayersCollisionRuleAsItWas) {
+    world.IgnoreLayerCollision(Layers::Player, Layers::Bot);
+    bool before[Layers::Count][Layers::Count];
+    for (int a = 0; a < Layers::Count; ++a) {
+        for (int b = 0; b < Layers::Count; ++b) before[a][b] = world.GetIgnoreLayerCollision(a, b);
+    }
+    MakeBody().Demolish();
+    for (int a = 0; a < Layers::Count; ++a) {
+        for (int b = 0; b < Layers::Count; ++b) {
+            if (a == BreakableBody::FragmentLayer || b == BreakableBody::FragmentLayer) continue;
+            EXPECT_EQ(world.GetIgnoreLayerCollision(a, b), before[a][b]) << a << " / " << b;
+        }
+    }
+    EXPECT_FALSE(world.GetIgnoreLayerCollision(Layers::Ignore_Raycast, Layers::Wall));
+    EXPECT_FALSE(world.GetIgnoreLayerCollision(Layers::Ignore_Raycast, Layers::Bot));
+}
+
 // Fragments fill the body's place; the racers' aim (walls and bots), the bots' aim (walls) and
 // default casts all pass through them, and a racer or a kunai trigger flies through untouched.
 TEST_F(BreakableBodyTest, FragmentsDoNotBlockCastsRacersOrTriggers) {
