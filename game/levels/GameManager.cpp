@@ -20,6 +20,11 @@ void GameManager::OnFirstFrame() {
                                                       [this](float ratio) { OnLevelProgressUpdate(ratio); });
     _levelManager->LevelUpEvent.Subscribe(*this, [this](int next) { OnLevelUp(next); });
     _levelManager->LevelFailedEvent.Subscribe(*this, [this] { OnGameOver(); });
+    // The label names the level loaded, however it was loaded (the pop-ups' buttons, the
+    // development menu), not only once its race starts.
+    _levelManager->LevelLoadedEvent.Subscribe(*this, [this](LevelEnvironment&) {
+        _uiController->SetLevel(_levelManager->CurrentLevelIndex() + 1);
+    });
 
     _levelManager->LoadLevel(_levelManager->CurrentLevelIndex());
     _uiController->ShowTutorial();

@@ -1,8 +1,8 @@
 #pragma once
 // The game's controller: sets the application up, loads the first level, waits for the player's
 // first touch to start each race, ends the race with the level-up or game-over pop-up, and answers
-// the pop-ups' next-level and replay buttons. Every level event carries the level manager's
-// 0-based current index at the moment it is raised.
+// the pop-ups' next-level and replay buttons. The HUD's level label follows every level load. Every level
+// event carries the level manager's 0-based current index at the moment it is raised.
 #include "framework/tools/Singleton.h"
 #include "game/Common.h"
 

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -157,7 +158,7 @@ TEST_F(RaceFlowTest, AWinStoresTheNextIndexAtOnceAndShowsTheLevelUpPopupLater) {
     EXPECT_FALSE(Ui().IsLevelUpShown());
     EXPECT_EQ(Levels().CurrentLevelIndex(), 1);
     EXPECT_TRUE(Ui().IsTutorialShown());
-    EXPECT_EQ(Label(), "1") << "the label changes when the next race starts";
+    EXPECT_EQ(Label(), "2") << "the label shows the loaded level while the tutorial waits";
     StartRace();
     EXPECT_EQ(Label(), "2");
     EXPECT_EQ(journal.back(), "start 1");
@@ -191,6 +192,55 @@ TEST_F(RaceFlowTest, ALossStoresNothingAndReplayRestartsTheSameIndex) {
     StartRace();
     EXPECT_EQ(journal.back(), "start 0");
     EXPECT_EQ(Label(), "1");
+}
+
+// Whatever loads a level (the pop-ups' buttons, the development menu's next level), the tutorial's
+// label names the level now loaded.
+TEST_F(RaceFlowTest, TheLevelLabelNamesTheLoadedLevelAtEveryLoad) {
+    struct Case {
+        const char* name;
+        std::function<void()> load;
+        int index;
+    };
+    const Case cases[] = {
+        {"next-level button after a win",
+         [this] {
+             StartRace();
+             CrossFinish(Player());
+             RunSeconds(1.6f);
+             ASSERT_TRUE(Ui().IsLevelUpShown());
+             Ui().OnNextLevelBtnClick();
+         },
+         1},
+        {"replay after a loss",
+         [this] {
+             StartRace();
+             CrossFinish(Bot(0));
+             CrossFinish(Player());
+             RunSeconds(1.6f);
+             ASSERT_TRUE(Ui().IsGameOverShown());
+             Ui().OnReplayBtnClick();
+         },
+         0},
+        {"the development menu's next level while the tutorial waits", [this] { Levels().LoadNextLevel(); },
+         1},
+        {"the development menu's next level twice during a race",
+         [this] {
+             StartRace();
+             Levels().LoadNextLevel();
+             Levels().LoadNextLevel();
+         },
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start();
+        session->RunFrame();
+        c.load();
+        session->RunFrame();
+        EXPECT_EQ(Levels().CurrentLevelIndex(), c.index);
+        EXPECT_EQ(Label(), std::to_string(c.index + 1));
+    }
 }
 
 TEST_F(RaceFlowTest, FinishesAfterTheRaceEndedRaiseNothing) {

@@ -10,6 +10,7 @@
 #include "framework/serialization/checkpoint/GameStateCheckpoint.h"
 #include "game/levels/GameManager.h"
 #include "game/levels/LevelManager.h"
+#include "game/presentation/UIController.h"
 #include "game/scene/GameSession.h"
 #include "support/ShippedCatalogue.h"
 #include "support/TestScene.h"
@@ -47,6 +48,11 @@ TEST(StartOptionsTest, TheShippedLevelTenCheckpointStartsAtLevelTen) {
     session.RunFrames(2);
     EXPECT_EQ(session.Refs().levelManager->CurrentLevelIndex(), 9) << "read after the checkpoint wrote it";
     EXPECT_EQ(session.Refs().levelManager->GetCurrentLevel(), 10);
+    EXPECT_EQ(session.Refs().ui->_levelText->_levelText->GetText(), "10");
+    // The development menu's next level from there.
+    session.Refs().levelManager->LoadNextLevel();
+    session.RunFrame();
+    EXPECT_EQ(session.Refs().ui->_levelText->_levelText->GetText(), "11");
 }
 
 TEST(StartOptionsTest, ARaceStartReachesTheAnalyticsServiceAndTheTerminal) {
