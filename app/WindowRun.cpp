@@ -9,7 +9,6 @@
 #include <string>
 #include <thread>
 
-#include "engine/core/FrameLoop.h"
 #include "engine/core/SceneSystem.h"
 #include "engine/platform/Haptics.h"
 #include "engine/render/backend/RenderSystem.h"
@@ -190,22 +189,20 @@ int RunWindowed(GameSession& session, const WindowRunOptions& options) {
         }
     });
 
-    // The session's own loop runs fixed frames; here the frames follow the clock.
-    Engine::FrameLoop loop(scene);
+    // The session's frame step, as in the headless run; here the frames follow the clock.
     int exitCode = 0;
     bool screenshotTaken = options.screenshotPath.empty();
     int framesRun = 0;
     Clock::time_point previous = Clock::now();
     Clock::time_point deadline = previous;
-    float deltaTime = static_cast<float>(TargetFrameSeconds);
+    float deltaTime = Tuning::FrameTime;
     while (!window->IsQuitRequested()) {
         const Clock::time_point frameStart = renderClock ? Clock::now() : Clock::time_point{};
         window->PumpEvents(scene);
         rumble->Update();
         if (options.beforeFrame && !options.beforeFrame()) break;
-        session.Finger().Feed(scene.GetInput(), session.FrameCount());
         const int frame = session.FrameCount();
-        loop.RunFrame(deltaTime);
+        session.RunFrame(deltaTime);
 
         if (!screenshotTaken && frame == options.screenshotFrame) {
             screenshotTaken = true;

@@ -1,6 +1,7 @@
 #pragma once
 // The windowed run of the game: the backend window, the renderer, SDL input, controller rumble,
-// real-time frames at the 60 fps target, screenshots and the development menu.
+// real-time frames at the 60 fps target, screenshots and the development menu. Every frame is the
+// session's own frame step (GameSession::RunFrame), as in the headless run.
 #include <functional>
 #include <string>
 #include <string_view>

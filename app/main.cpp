@@ -236,7 +236,7 @@ int main(int argc, char** argv) {
                                                                         monetizeSteps[nextStep].second);
                 }
                 if (player) player->Update();
-                return !g_stopRequested;
+                return !g_stopRequested && (races == 0 || static_cast<int>(session.Races().size()) < races);
             };
             return RunWindowed(session, windowRun);
         }

@@ -57,9 +57,9 @@ void GameSession::AddArrows(LevelEnvironment& level) {
     }
 }
 
-void GameSession::RunFrame() {
+void GameSession::RunFrame(float deltaTime) {
     _finger.Feed(_scene->GetInput(), FrameCount());
-    _loop->RunFrame(Tuning::FrameTime);
+    _loop->RunFrame(deltaTime);
     if (_continuePending) ContinueAfterPopup();
 }
 

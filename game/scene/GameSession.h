@@ -1,7 +1,8 @@
 #pragma once
-// One run of the game without a window: the game scene, its frame loop at the fixed 1/60 s
-// frame, a scripted finger, and the record of finished races. The executable's headless mode and
-// the integration tests both drive the game through it.
+// One run of the game: the game scene, its frame loop (at the fixed 1/60 s frame headless, on
+// measured time in the window), a scripted finger, and the record of finished races. The
+// executable's headless and window runs and the integration tests all drive the game through its
+// frame step.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -62,8 +63,10 @@ public:
     [[nodiscard]] const LookRefs& Looks() const { return _looks; }
     [[nodiscard]] ScriptedFinger& Finger() { return _finger; }
 
-    // Runs one frame at the fixed frame time, the finger's steps for it fed first.
-    void RunFrame();
+    // The one frame step of every run, headless or windowed: the finger's steps for the frame fed
+    // first, the frame run with `deltaTime` seconds of real time (the fixed 1/60 s unless the window
+    // measures it), then the pop-up's button pressed when autoContinue asks.
+    void RunFrame(float deltaTime = Tuning::FrameTime);
     void RunFrames(int count);
     // The engine frame counter: the number of the next frame to run.
     [[nodiscard]] int FrameCount() const;
