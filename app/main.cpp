@@ -13,6 +13,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/Balance.h"
 #include "app/WindowRun.h"
 #include "engine/platform/AnalyticsService.h"
 #include "engine/platform/Files.h"
@@ -134,6 +135,17 @@ int main(int argc, char** argv) {
         ->check(CLI::ExistingFile);
     app.add_flag("--print-analytics", printAnalytics, "Print every analytics event to the terminal");
     app.add_option("--monetize", monetize, "Simulated ads and purchases by frame (format below)");
+    bool balance = false;
+    int balanceSeeds = 30;
+    int balanceWorkers = 0;
+    bool json = false;
+    app.add_flag("--balance", balance,
+                 "Play every level headless with the built-in fingers and print the balance report");
+    app.add_option("--seeds", balanceSeeds, "--balance: seeds 1 to N (default 30)")
+        ->check(CLI::Range(1, 10000));
+    app.add_option("--workers", balanceWorkers, "--balance: worker processes (default: one per core)")
+        ->check(CLI::Range(1, 256));
+    app.add_flag("--json", json, "--balance: write the report as JSON");
     WindowRunOptions windowRun;
     app.add_option("--screenshot", windowRun.screenshotPath,
                    "Write a PNG of the rendered frame --at-frame N");
@@ -144,6 +156,18 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& error) {
         // --help is a "parse error" that exits 0; every real one is a bad argument.
         return app.exit(error) == 0 ? ExitOk : ExitBadArguments;
+    }
+
+    if (balance) {
+        std::string message;
+        switch (RunBalanceCommand({levelsDir, balanceSeeds, balanceWorkers, json}, message)) {
+            case BalanceOutcome::Printed:
+                return ExitOk;
+            case BalanceOutcome::BadContent:
+                return Fail(ExitBadContent, message);
+            case BalanceOutcome::Failed:
+                return Fail(ExitRunFailed, message);
+        }
     }
 
     // SDL_VIDEODRIVER=offscreen renders without a display (screenshots, smoke tests).

@@ -38,6 +38,20 @@ const Engine::MeshRenderer* ModelOf(const Component& character) {
 
 }  // namespace
 
+Autoplayer::Settings Autoplayer::Skilled(std::uint32_t seed) {
+    return Settings{.seed = seed,
+                    .minReaction = 0.25f,
+                    .maxReaction = 0.5f,
+                    .letGoChance = 0.05f,
+                    .letGoDuration = 0.3f,
+                    .tapScatter = 6,
+                    .buttonDelay = 0.5f,
+                    .afterTapPause = 0.25f,
+                    .farthestChance = 0.6f,
+                    .minChainReaction = 0.08f,
+                    .maxChainReaction = 0.16f};
+}
+
 Autoplayer::Autoplayer(GameSession& session, Settings settings)
     : _session(session), _settings(settings), _random(settings.seed) {}
 
@@ -107,7 +121,7 @@ std::optional<glm::vec2> Autoplayer::FindTarget() {
     if (targets.empty()) return std::nullopt;
 
     // Usually the farthest in reach (the longest pull), sometimes simply the next one.
-    const bool farthest = _random.Value() < 0.6f;
+    const bool farthest = _random.Value() < _settings.farthestChance;
     glm::vec2 best = targets.front();
     for (const glm::vec2& target : targets) {
         if (farthest ? target.y > best.y : target.y < best.y) best = target;
@@ -152,7 +166,8 @@ void Autoplayer::Update() {
     // The rope out means the kunai is not in hand yet.
     const RopeThrower* thrower = refs.playerParts.thrower.Get();
     const Engine::RopeCable* rope = thrower ? thrower->_rope.Get() : nullptr;
-    if ((rope && rope->IsLineVisible()) || now < _quietUntil) {
+    if (rope && rope->IsLineVisible()) _ropeSeenFrame = _session.FrameCount();
+    if (_ropeSeenFrame == _session.FrameCount() || now < _quietUntil) {
         _intent = Intent::None;
         return;
     }
@@ -162,12 +177,15 @@ void Autoplayer::Update() {
         return;
     }
     if (_intent != Intent::Throw) {
-        if (_random.Value() < _settings.letGoChance) {
+        // The throw just ended and the next target was picked while it ran.
+        const bool chained = _settings.maxChainReaction >= 0 && _session.FrameCount() - _ropeSeenFrame <= 2;
+        if (!chained && _random.Value() < _settings.letGoChance) {
             _quietUntil = now + _settings.letGoDuration;
             return;
         }
         _intent = Intent::Throw;
-        _actAt = now + _random.Range(_settings.minReaction, _settings.maxReaction);
+        _actAt = now + (chained ? _random.Range(_settings.minChainReaction, _settings.maxChainReaction)
+                                : _random.Range(_settings.minReaction, _settings.maxReaction));
         return;
     }
     if (now < _actAt) return;

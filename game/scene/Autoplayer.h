@@ -37,7 +37,19 @@ public:
         float buttonDelay = 0.8f;
         // Seconds after a throw tap before looking for the next target (the throw animation plays).
         float afterTapPause = 0.5f;
+        // Chance of picking the farthest target in reach (the longest pull) instead of the nearest.
+        float farthestChance = 0.6f;
+        // Seconds from the rope leaving the screen to the tap on a target already in view: a player who
+        // chains throws picks the next target during the pull and never lets it go. Negative: no
+        // chaining, every target waits the normal reaction.
+        float minChainReaction = -1;
+        float maxChainReaction = -1;
     };
+
+    // The player the default settings make: a casual one.
+    [[nodiscard]] static Settings Casual(std::uint32_t seed) { return Settings{.seed = seed}; }
+    // A practised player: quick reactions, a steady finger, and throws chained one into the next.
+    [[nodiscard]] static Settings Skilled(std::uint32_t seed);
 
     explicit Autoplayer(GameSession& session) : Autoplayer(session, Settings{}) {}
     Autoplayer(GameSession& session, Settings settings);
@@ -68,5 +80,7 @@ private:
     double _actAt = 0;
     double _quietUntil = 0;
     int _lastTapFrame = -10;
+    // The last frame the rope was seen out.
+    int _ropeSeenFrame = -10;
     int _taps = 0;
 };
