@@ -15,6 +15,7 @@
 
 #include "app/Balance.h"
 #include "app/WindowRun.h"
+#include "engine/core/ScriptedInput.h"
 #include "engine/platform/AnalyticsService.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
@@ -42,15 +43,13 @@ void RequestStop(int) {
     g_stopRequested = 1;
 }
 
-const char* const InputFormatHelp = R"(
-Input file (--input): one step a line, "FRAME ACTION [X Y]"; '#' starts a comment.
-  FRAME   the engine frame counter (0 = the first frame) of the frame that sees the step
-  ACTION  press X Y | move X Y | release [X Y] | tap X Y (press on FRAME, release on FRAME + 1)
-  X Y     screen pixels, origin at the bottom left (the headless screen is 540 x 960)
-Example: hold the finger down from frame 31 to frame 90.
+// After the input file's format (Engine::ScriptedInput::FormatHelp).
+const char* const GameHelp =
+    R"(The headless screen is 540 x 960 pixels. Example: hold the finger down from frame 31 to frame 90.
   31 press 270 400
   90 release
-A race waits for the first touch after frame 30.
+A race waits for the first touch after frame 30. The race plays with the finger alone: keys and the
+stick in an input file are read but change nothing in it.
 
 Simulated ads and purchases (--monetize): comma-separated "FRAME:COMMAND" steps, COMMAND one of
   fs (interstitial shown), rv (rewarded video, rewarded), rv-noreward, iap (purchase), iap-fail
@@ -103,7 +102,7 @@ int Fail(int code, const std::string& message) {
 int main(int argc, char** argv) {
     Engine::TuneAllocatorForSoftwareGL();
     CLI::App app{"Kunai Race: a one-finger 3D racing game."};
-    app.footer(InputFormatHelp);
+    app.footer(std::string("\n") + Engine::ScriptedInput::FormatHelp + GameHelp);
 
     bool headless = false;
     bool autoplay = false;
@@ -215,10 +214,10 @@ int main(int argc, char** argv) {
     options.catalogue = std::move(catalogue);
     // The autoplayer presses the pop-ups' buttons itself.
     options.autoContinue = races > 0 && !autoplay;
-    std::optional<ScriptedFinger> finger;
+    std::optional<Engine::ScriptedInput> finger;
     if (!inputPath.empty()) {
         std::string error;
-        finger = ScriptedFinger::Load(inputPath, error);
+        finger = Engine::ScriptedInput::Load(inputPath, error);
         if (!finger) return Fail(ExitBadArguments, error);
     }
 

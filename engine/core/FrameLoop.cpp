@@ -36,6 +36,10 @@ void FrameLoop::RunFrame(float realDeltaSeconds) {
     time._realtime += real;
     time._deltaTime = std::min(real, Time::MaximumDeltaTime) * time._timeScale;
     time._time += time._deltaTime;
+    time._smoothDeltaTime =
+        time._frameCount == 0
+            ? time._deltaTime
+            : time._smoothDeltaTime + (time._deltaTime - time._smoothDeltaTime) * Time::SmoothingWeight;
 
     _scene.StartPendingComponents();
 

@@ -8,9 +8,15 @@ public:
     static constexpr float DefaultFixedDeltaTime = 0.02f;
     // Longest scaled frame the loop simulates; longer stalls are clipped.
     static constexpr float MaximumDeltaTime = 1.0f / 3.0f;
+    // Weight of the newest frame in SmoothDeltaTime.
+    static constexpr float SmoothingWeight = 0.2f;
 
     // Scaled time of this frame; inside a physics tick, the fixed step.
     [[nodiscard]] float DeltaTime() const { return _inPhysicsTick ? _fixedDeltaTime : _deltaTime; }
+    // The scaled frame time smoothed over the last frames (an exponential average), for motion
+    // that should not stutter with one uneven frame; equal to DeltaTime at a steady frame rate.
+    // Also the frame's value inside a physics tick.
+    [[nodiscard]] float SmoothDeltaTime() const { return _smoothDeltaTime; }
     // Real time of this frame, ignoring the time scale.
     [[nodiscard]] float UnscaledDeltaTime() const { return _unscaledDeltaTime; }
     [[nodiscard]] float FixedDeltaTime() const { return _fixedDeltaTime; }
@@ -32,6 +38,7 @@ public:
 private:
     friend class FrameLoop;
     float _deltaTime = 0;
+    float _smoothDeltaTime = 0;
     float _unscaledDeltaTime = 0;
     float _fixedDeltaTime = DefaultFixedDeltaTime;
     double _time = 0;

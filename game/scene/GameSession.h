@@ -1,8 +1,8 @@
 #pragma once
 // One run of the game: the game scene, its frame loop (at the fixed 1/60 s frame headless, on
-// measured time in the window), a scripted finger, and the record of finished races. The
-// executable's headless and window runs and the integration tests all drive the game through its
-// frame step.
+// measured time in the window), a scripted finger (an Engine::ScriptedInput), and the record of
+// finished races. The executable's headless and window runs and the integration tests all drive the
+// game through its frame step.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -10,11 +10,11 @@
 #include <glm/vec3.hpp>
 
 #include "engine/core/FrameLoop.h"
+#include "engine/core/ScriptedInput.h"
 #include "framework/analytics/AnalyticsScene.h"
 #include "game/levels/LevelFile.h"
 #include "game/looks/Looks.h"
 #include "game/scene/GameScene.h"
-#include "game/scene/ScriptedFinger.h"
 #include "game/scene/Tuning.h"
 
 namespace Engine {
@@ -61,7 +61,7 @@ public:
     [[nodiscard]] const GameSceneRefs& Refs() const { return _refs; }
     [[nodiscard]] const OsprelGames::Analytics::AnalyticsRefs& Analytics() const { return _analytics; }
     [[nodiscard]] const LookRefs& Looks() const { return _looks; }
-    [[nodiscard]] ScriptedFinger& Finger() { return _finger; }
+    [[nodiscard]] Engine::ScriptedInput& Finger() { return _finger; }
 
     // The one frame step of every run, headless or windowed: the finger's steps for the frame fed
     // first, the frame run with `deltaTime` seconds of real time (the fixed 1/60 s unless the window
@@ -91,7 +91,7 @@ private:
     GameSceneRefs _refs;
     OsprelGames::Analytics::AnalyticsRefs _analytics;
     LookRefs _looks;
-    ScriptedFinger _finger;
+    Engine::ScriptedInput _finger;
     std::vector<RaceResult> _races;
     double _raceStartTime = 0;
     bool _autoContinue = false;

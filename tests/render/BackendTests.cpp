@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <SDL2/SDL.h>
+
 #include <glm/geometric.hpp>
 
 #include "engine/render/backend/BuiltInMeshes.h"
@@ -210,6 +212,52 @@ TEST(InputMapping, FlipsYAndScalesToDrawablePixels) {
     EXPECT_EQ(TouchPointToScreen({1.0f, 1.0f}, {1080, 1920}), glm::vec2(1080, 0));
     // A window reporting no size yet does not divide by zero.
     EXPECT_EQ(WindowPointToScreen({5, 5}, {0, 0}, {0, 0}), glm::vec2(5, -5));
+}
+
+TEST(InputMapping, PhysicalKeysMapToTheirEngineKeys) {
+    struct Case {
+        SDL_Scancode scancode;
+        std::optional<Key> key;
+    };
+    const Case cases[] = {
+        {SDL_SCANCODE_A, Key::A},
+        {SDL_SCANCODE_Q, Key::Q},
+        {SDL_SCANCODE_Z, Key::Z},
+        {SDL_SCANCODE_1, Key::Digit1},
+        {SDL_SCANCODE_9, Key::Digit9},
+        {SDL_SCANCODE_0, Key::Digit0},
+        {SDL_SCANCODE_RETURN, Key::Enter},
+        {SDL_SCANCODE_KP_ENTER, Key::Enter},
+        {SDL_SCANCODE_ESCAPE, Key::Escape},
+        {SDL_SCANCODE_BACKSPACE, Key::Backspace},
+        {SDL_SCANCODE_TAB, Key::Tab},
+        {SDL_SCANCODE_SPACE, Key::Space},
+        {SDL_SCANCODE_F1, Key::F1},
+        {SDL_SCANCODE_F12, Key::F12},
+        {SDL_SCANCODE_RIGHT, Key::Right},
+        {SDL_SCANCODE_LEFT, Key::Left},
+        {SDL_SCANCODE_DOWN, Key::Down},
+        {SDL_SCANCODE_UP, Key::Up},
+        {SDL_SCANCODE_LCTRL, Key::LeftControl},
+        {SDL_SCANCODE_LSHIFT, Key::LeftShift},
+        {SDL_SCANCODE_LALT, Key::LeftAlt},
+        {SDL_SCANCODE_RCTRL, Key::RightControl},
+        {SDL_SCANCODE_RSHIFT, Key::RightShift},
+        {SDL_SCANCODE_RALT, Key::RightAlt},
+        {SDL_SCANCODE_MINUS, std::nullopt},
+        {SDL_SCANCODE_F13, std::nullopt},
+        {SDL_SCANCODE_LGUI, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(KeyFromScancode(c.scancode), c.key) << SDL_GetScancodeName(c.scancode);
+    }
+}
+
+TEST(InputMapping, ControllerAxesBecomeAStickWithYUp) {
+    EXPECT_EQ(StickFromControllerAxes(0, 0), glm::vec2(0, 0));
+    EXPECT_EQ(StickFromControllerAxes(32767, 32767), glm::vec2(1, -1));
+    EXPECT_EQ(StickFromControllerAxes(-32768, -32768), glm::vec2(-1, 1));  // the extra negative step clamps
+    EXPECT_NEAR(StickFromControllerAxes(16384, 0).x, 0.5f, 1e-4f);
 }
 
 // ---- Rumble pulses ----

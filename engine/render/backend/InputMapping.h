@@ -1,7 +1,14 @@
 #pragma once
-// Conversions from SDL's pointer coordinates to Engine::Input's screen pixels (origin bottom-left).
-// On a high-DPI display the drawable (pixels) is larger than the window (points).
+// Conversions from SDL's input to Engine::Input: pointer coordinates to screen pixels (origin
+// bottom-left; on a high-DPI display the drawable, in pixels, is larger than the window, in
+// points), physical keys to Engine::Key, and controller stick readings to -1..1.
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+
 #include <glm/vec2.hpp>
+
+#include "engine/core/Input.h"
 
 namespace Engine {
 
@@ -18,6 +25,61 @@ namespace Engine {
 [[nodiscard]] inline glm::vec2 TouchPointToScreen(glm::vec2 normalized, glm::ivec2 drawableSize) {
     return {normalized.x * static_cast<float>(drawableSize.x),
             (1.0f - normalized.y) * static_cast<float>(drawableSize.y)};
+}
+
+// The key at a physical place on the keyboard. SDL's scancodes are the USB HID usage ids, so the
+// table is written in those numbers (the backend's test checks them against SDL's names).
+[[nodiscard]] inline std::optional<Key> KeyFromScancode(int scancode) {
+    if (scancode >= 4 && scancode <= 29) return static_cast<Key>(static_cast<int>(Key::A) + scancode - 4);
+    // 1..9 come first, then 0.
+    if (scancode >= 30 && scancode <= 38)
+        return static_cast<Key>(static_cast<int>(Key::Digit1) + scancode - 30);
+    if (scancode == 39) return Key::Digit0;
+    if (scancode >= 58 && scancode <= 69) return static_cast<Key>(static_cast<int>(Key::F1) + scancode - 58);
+    switch (scancode) {
+        case 40:
+            return Key::Enter;
+        case 41:
+            return Key::Escape;
+        case 42:
+            return Key::Backspace;
+        case 43:
+            return Key::Tab;
+        case 44:
+            return Key::Space;
+        case 79:
+            return Key::Right;
+        case 80:
+            return Key::Left;
+        case 81:
+            return Key::Down;
+        case 82:
+            return Key::Up;
+        case 88:
+            return Key::Enter;  // the keypad's
+        case 224:
+            return Key::LeftControl;
+        case 225:
+            return Key::LeftShift;
+        case 226:
+            return Key::LeftAlt;
+        case 228:
+            return Key::RightControl;
+        case 229:
+            return Key::RightShift;
+        case 230:
+            return Key::RightAlt;
+        default:
+            return std::nullopt;
+    }
+}
+
+// A controller axis reading (-32768..32767, y pointing down) to -1..1 with y up.
+[[nodiscard]] inline glm::vec2 StickFromControllerAxes(std::int16_t x, std::int16_t y) {
+    const auto unit = [](std::int16_t value) {
+        return std::clamp(static_cast<float>(value) / 32767.0f, -1.0f, 1.0f);
+    };
+    return {unit(x), -unit(y)};
 }
 
 }  // namespace Engine

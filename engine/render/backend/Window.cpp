@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
@@ -48,8 +49,12 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return Failure(std::string("no video device: ") + SDL_GetError(), error);
+    // Controllers are optional: without the subsystem the stick simply stays at rest.
+    const bool controllers = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    if (!controllers) Log::Info(std::string("Window: no game controller support: ") + SDL_GetError());
 
     std::unique_ptr<Window> window(new Window());
+    window->_controllers = controllers;
     window->_driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -93,9 +98,31 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
 }
 
 Window::~Window() {
+    CloseController();
+    if (_controllers) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     if (_context) SDL_GL_DeleteContext(_context);
     if (_window) SDL_DestroyWindow(_window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void Window::OpenController(int deviceIndex) {
+    if (_controller || !_controllers) return;
+    _controller = SDL_GameControllerOpen(deviceIndex);
+    if (!_controller) {
+        Log::Info(std::string("Window: cannot open game controller: ") + SDL_GetError());
+        return;
+    }
+    _controllerId = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(_controller));
+    _stickRaw = {0, 0};
+    const char* name = SDL_GameControllerName(_controller);
+    Log::Info(std::string("Window: game controller '") + (name ? name : "?") + "' drives the stick");
+}
+
+void Window::CloseController() {
+    if (_controller) SDL_GameControllerClose(_controller);
+    _controller = nullptr;
+    _controllerId = -1;
+    _stickRaw = {0, 0};
 }
 
 glm::ivec2 Window::GetDrawableSize() const {
@@ -151,11 +178,38 @@ void Window::Handle(const SDL_Event& event, Scene& scene) {
             break;
         case SDL_KEYDOWN:
             if (event.key.repeat) break;
+            if (const std::optional<Key> key = KeyFromScancode(event.key.keysym.scancode))
+                input.FeedKeyDown(*key);
             if (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK) {
                 _quitRequested = true;
             } else if (_keyHandler) {
                 _keyHandler(SDL_GetKeyName(event.key.keysym.sym));
             }
+            break;
+        case SDL_KEYUP:
+            if (const std::optional<Key> key = KeyFromScancode(event.key.keysym.scancode))
+                input.FeedKeyUp(*key);
+            break;
+        case SDL_CONTROLLERDEVICEADDED:
+            // Also sent for the controllers already connected when the subsystem starts.
+            OpenController(event.cdevice.which);
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            if (event.cdevice.which == _controllerId) {
+                CloseController();
+                input.FeedStick({0, 0});
+                // Another one still connected takes over.
+                for (int i = 0; i < SDL_NumJoysticks() && !_controller; ++i) {
+                    if (SDL_IsGameController(i)) OpenController(i);
+                }
+            }
+            break;
+        case SDL_CONTROLLERAXISMOTION:
+            if (event.caxis.which != _controllerId) break;
+            if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) _stickRaw.x = event.caxis.value;
+            if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) _stickRaw.y = event.caxis.value;
+            input.FeedStick(StickFromControllerAxes(static_cast<std::int16_t>(_stickRaw.x),
+                                                    static_cast<std::int16_t>(_stickRaw.y)));
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
@@ -194,6 +248,8 @@ void Window::Handle(const SDL_Event& event, Scene& scene) {
                     scene.NotifyApplicationFocus(true);
                     break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
+                    // Keys let go while another window has the keyboard are never reported.
+                    input.ReleaseAllKeys();
                     scene.NotifyApplicationFocus(false);
                     break;
                 case SDL_WINDOWEVENT_MINIMIZED:

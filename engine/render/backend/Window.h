@@ -1,7 +1,8 @@
 #pragma once
 // Window: the game's SDL2 window with its OpenGL 3.3 core context, and the bridge from SDL's
-// events to the scene: the mouse's left button and the first finger feed Engine::Input, focus and
-// minimising become the application notifications, size changes the scene's Screen. Escape, the
+// events to the scene: the mouse's left button and the first finger feed Engine::Input's pointer,
+// the keyboard its keys (by physical place) and the first game controller's left stick its stick;
+// focus and minimising become the application notifications, size changes the scene's Screen. Escape, the
 // close button or a system quit only ask to quit: the application decides (and sends the quit
 // notification itself).
 //
@@ -25,6 +26,7 @@
 #include <glm/vec2.hpp>
 
 struct SDL_Window;
+struct _SDL_GameController;
 union SDL_Event;
 
 namespace Engine {
@@ -96,12 +98,18 @@ private:
     Window() = default;
     void Handle(const SDL_Event& event, Scene& scene);
     void SetPaused(Scene& scene, bool paused);
+    void OpenController(int deviceIndex);
+    void CloseController();
 
     SDL_Window* _window = nullptr;
     void* _context = nullptr;
     std::string _driver;
     std::function<void(std::string_view)> _keyHandler;
-    long long _finger = -1;  // the touch that acts as the pointer, or -1
+    long long _finger = -1;                      // the touch that acts as the pointer, or -1
+    bool _controllers = false;                   // the game controller subsystem started
+    _SDL_GameController* _controller = nullptr;  // the one whose stick is read
+    int _controllerId = -1;                      // its joystick instance id
+    glm::ivec2 _stickRaw{0, 0};                  // its left stick, SDL units
     bool _quitRequested = false;
     bool _minimized = false;
     bool _paused = false;

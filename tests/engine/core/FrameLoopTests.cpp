@@ -91,6 +91,25 @@ TEST(FrameLoopTest, PhysicsTicksFollowScaledTime) {
     EXPECT_LE(counter.ticks, 50 + 17);
 }
 
+TEST(FrameLoopTest, SmoothedFrameTimeFollowsTheScaledFrameTime) {
+    TestSupport::TestScene test;
+    const Engine::Time& time = test.scene.GetTime();
+    test.loop.RunFrame(0.05f);
+    EXPECT_FLOAT_EQ(time.SmoothDeltaTime(), 0.05f) << "the first frame starts the average";
+    test.RunFrames(200);  // at 1/60 s
+    EXPECT_NEAR(time.SmoothDeltaTime(), 1.0f / 60, 1e-6f);
+    // One uneven frame moves it by a fifth of the difference, and it settles back.
+    test.loop.RunFrame(0.1f);
+    EXPECT_NEAR(time.SmoothDeltaTime(), 1.0f / 60 + (0.1f - 1.0f / 60) * 0.2f, 1e-6f);
+    EXPECT_FLOAT_EQ(time.DeltaTime(), 0.1f);
+    test.RunFrames(60);
+    EXPECT_NEAR(time.SmoothDeltaTime(), 1.0f / 60, 1e-5f);
+    // It is scaled time: a stopped clock brings it down to zero.
+    test.scene.GetTime().SetTimeScale(0);
+    test.RunFrames(100);
+    EXPECT_NEAR(time.SmoothDeltaTime(), 0.0f, 1e-6f);
+}
+
 TEST(FrameLoopTest, InputIsLatchedOncePerFrame) {
     TestSupport::TestScene test;
     Engine::Input& input = test.scene.GetInput();

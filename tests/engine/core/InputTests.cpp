@@ -1,0 +1,136 @@
+// Engine::Input: keys latched once per frame, the stick's dead zone and the two axes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "engine/core/Input.h"
+#include "support/TestScene.h"
+
+namespace {
+
+using Engine::Input;
+using Engine::Key;
+
+TEST(InputTest, KeysAreLatchedOncePerFrame) {
+    Input input;
+    // A tap between two frames is down, held and up in the one frame that sees it.
+    input.FeedKeyDown(Key::Q);
+    input.FeedKeyUp(Key::Q);
+    input.BeginFrame();
+    EXPECT_TRUE(input.GetKeyDown(Key::Q));
+    EXPECT_TRUE(input.GetKey(Key::Q));
+    EXPECT_TRUE(input.GetKeyUp(Key::Q));
+    input.BeginFrame();
+    EXPECT_FALSE(input.GetKeyDown(Key::Q) || input.GetKey(Key::Q) || input.GetKeyUp(Key::Q));
+
+    // Held over frames: down only on the first; key repeats from the backend change nothing.
+    input.FeedKeyDown(Key::W);
+    input.BeginFrame();
+    input.FeedKeyDown(Key::W);
+    input.BeginFrame();
+    EXPECT_FALSE(input.GetKeyDown(Key::W));
+    EXPECT_TRUE(input.GetKey(Key::W));
+    // Feeding between frames does not change what this frame reads.
+    input.FeedKeyUp(Key::W);
+    EXPECT_TRUE(input.GetKey(Key::W));
+    input.BeginFrame();
+    EXPECT_TRUE(input.GetKeyUp(Key::W));
+    EXPECT_FALSE(input.GetKey(Key::W));
+}
+
+TEST(InputTest, ReleasingAllKeysReportsEachHeldKeyUpOnce) {
+    Input input;
+    input.FeedKeyDown(Key::Left);
+    input.FeedKeyDown(Key::LeftShift);
+    input.BeginFrame();
+    input.ReleaseAllKeys();
+    input.BeginFrame();
+    EXPECT_TRUE(input.GetKeyUp(Key::Left));
+    EXPECT_TRUE(input.GetKeyUp(Key::LeftShift));
+    EXPECT_FALSE(input.GetKeyUp(Key::Right));
+    EXPECT_EQ(input.GetAxis("Horizontal"), 0.0f);
+}
+
+TEST(InputTest, StickDeadZoneIsRadialAndRescaled) {
+    struct Case {
+        const char* name;
+        glm::vec2 raw;
+        glm::vec2 expected;
+    };
+    const float diagonal = std::sqrt(0.5f);
+    const Case cases[] = {
+        {"at rest", {0, 0}, {0, 0}},
+        {"inside the dead zone", {0.15f, -0.1f}, {0, 0}},
+        {"on its edge", {0.2f, 0}, {0, 0}},
+        {"halfway out", {0, 0.6f}, {0, 0.5f}},
+        {"full", {-1, 0}, {-1, 0}},
+        {"full diagonal keeps its direction", {diagonal, diagonal}, {diagonal, diagonal}},
+        {"a square corner counts as full", {1, 1}, {diagonal, diagonal}},
+        {"beyond the range is clamped", {3, 0}, {1, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Input input;
+        input.FeedStick(c.raw);
+        input.BeginFrame();
+        EXPECT_NEAR(input.GetStick().x, c.expected.x, 1e-5f);
+        EXPECT_NEAR(input.GetStick().y, c.expected.y, 1e-5f);
+        EXPECT_NEAR(input.GetAxis("Horizontal"), c.expected.x, 1e-5f);
+        EXPECT_NEAR(input.GetAxis("Vertical"), c.expected.y, 1e-5f);
+    }
+}
+
+TEST(InputTest, AxesComeFromArrowsWasdAndTheStick) {
+    struct Case {
+        const char* name;
+        std::vector<Key> held;
+        glm::vec2 stick;
+        float horizontal;
+        float vertical;
+    };
+    const Case cases[] = {
+        {"nothing", {}, {0, 0}, 0, 0},
+        {"right arrow", {Key::Right}, {0, 0}, 1, 0},
+        {"A", {Key::A}, {0, 0}, -1, 0},
+        {"W and down arrow cancel", {Key::W, Key::Down}, {0, 0}, 0, 0},
+        {"D and right arrow together are still 1", {Key::D, Key::Right}, {0, 0}, 1, 0},
+        {"S", {Key::S}, {0, 0}, 0, -1},
+        {"a half stick loses to a key", {Key::Left}, {0.6f, 0.6f}, -1, 0.6f},
+        {"a stick beyond a cancelled pair", {Key::Up, Key::S}, {0, -1}, 0, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Input input;
+        input.SetStickDeadZone(0);
+        for (Key key : c.held) input.FeedKeyDown(key);
+        input.FeedStick(c.stick);
+        input.BeginFrame();
+        EXPECT_NEAR(input.GetAxis(Input::HorizontalAxis), c.horizontal, 1e-5f);
+        EXPECT_NEAR(input.GetAxis(Input::VerticalAxis), c.vertical, 1e-5f);
+    }
+}
+
+TEST(InputTest, AnUnknownAxisReadsZeroAndIsLoggedOnce) {
+    TestSupport::CapturedLog log;
+    Input input;
+    input.FeedKeyDown(Key::Right);
+    input.BeginFrame();
+    EXPECT_EQ(input.GetAxis("horizontal"), 0.0f);  // names are exact
+    EXPECT_EQ(input.GetAxis("horizontal"), 0.0f);
+    EXPECT_EQ(log.sink.Count(Engine::LogLevel::Error, "no axis named 'horizontal'"), 1);
+}
+
+TEST(InputTest, KeyNamesReadBackIgnoringCase) {
+    for (int i = 0; i < Engine::KeyCount; ++i) {
+        const Key key = static_cast<Key>(i);
+        ASSERT_FALSE(Engine::KeyName(key).empty()) << i;
+        EXPECT_EQ(Engine::KeyFromName(Engine::KeyName(key)), key) << Engine::KeyName(key);
+    }
+    EXPECT_EQ(Engine::KeyFromName("leftshift"), Key::LeftShift);
+    EXPECT_EQ(Engine::KeyFromName("7"), Key::Digit7);
+    EXPECT_FALSE(Engine::KeyFromName("UpArrow"));
+    EXPECT_FALSE(Engine::KeyFromName(""));
+}
+
+}  // namespace
