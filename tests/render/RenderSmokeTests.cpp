@@ -578,6 +578,64 @@ TEST_F(RenderSmoke, EventsReachInputAndNotifications) {
     EXPECT_EQ(keys.size(), 1u);
 }
 
+TEST_F(RenderSmoke, KeysAndAControllersStickReachInput) {
+    Engine::Input& input = scene.GetInput();
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.scancode = SDL_SCANCODE_W;
+    key.key.keysym.sym = SDLK_w;
+    SDL_PushEvent(&key);
+    key.key.keysym.scancode = SDL_SCANCODE_LEFT;
+    key.key.keysym.sym = SDLK_LEFT;
+    SDL_PushEvent(&key);
+    g_window->PumpEvents(scene);
+    loop.RunFrame(1.0f / 60.0f);
+    EXPECT_TRUE(input.GetKeyDown(Engine::Key::W));
+    EXPECT_EQ(input.GetAxis("Vertical"), 1.0f);
+    EXPECT_EQ(input.GetAxis("Horizontal"), -1.0f);
+
+    key.type = SDL_KEYUP;
+    SDL_PushEvent(&key);  // the left arrow
+    g_window->PumpEvents(scene);
+    loop.RunFrame(1.0f / 60.0f);
+    EXPECT_TRUE(input.GetKeyUp(Engine::Key::Left));
+    EXPECT_TRUE(input.GetKey(Engine::Key::W));
+    // Losing focus lets go of the keys still held.
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    g_window->PumpEvents(scene);
+    loop.RunFrame(1.0f / 60.0f);
+    EXPECT_TRUE(input.GetKeyUp(Engine::Key::W));
+    EXPECT_EQ(input.GetAxis("Vertical"), 0.0f);
+
+    // A virtual controller stands for a real one: its left stick arrives as the stick, y up. SDL drops
+    // controller events while no window has the keyboard, which the offscreen window never has.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                                 SDL_CONTROLLER_BUTTON_MAX, 0);
+    if (device < 0) GTEST_SKIP() << "no virtual controller: " << SDL_GetError();
+    g_window->PumpEvents(scene);  // the device-added event opens it
+    SDL_Joystick* joystick = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(device));
+    ASSERT_NE(joystick, nullptr);
+    SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTX, 32767);
+    SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTY, 0);
+    SDL_JoystickUpdate();
+    g_window->PumpEvents(scene);
+    loop.RunFrame(1.0f / 60.0f);
+    EXPECT_NEAR(input.GetAxis("Horizontal"), 1.0f, 1e-4f);
+    SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTX, 0);
+    SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTY, -32768);  // pushed up
+    SDL_JoystickUpdate();
+    g_window->PumpEvents(scene);
+    loop.RunFrame(1.0f / 60.0f);
+    EXPECT_NEAR(input.GetAxis("Horizontal"), 0.0f, 1e-4f);
+    EXPECT_NEAR(input.GetAxis("Vertical"), 1.0f, 1e-4f);
+    // Pulled out: the stick lets go.
+    SDL_JoystickDetachVirtual(device);
+    g_window->PumpEvents(scene);
+    loop.RunFrame(1.0f / 60.0f);
+    EXPECT_EQ(input.GetStick(), glm::vec2(0, 0));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -195,7 +195,7 @@ void Window::Handle(const SDL_Event& event, Scene& scene) {
             OpenController(event.cdevice.which);
             break;
         case SDL_CONTROLLERDEVICEREMOVED:
-            if (event.cdevice.which == _controllerId) {
+            if (_controller && event.cdevice.which == _controllerId) {
                 CloseController();
                 input.FeedStick({0, 0});
                 // Another one still connected takes over.
@@ -205,7 +205,7 @@ void Window::Handle(const SDL_Event& event, Scene& scene) {
             }
             break;
         case SDL_CONTROLLERAXISMOTION:
-            if (event.caxis.which != _controllerId) break;
+            if (!_controller || event.caxis.which != _controllerId) break;
             if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) _stickRaw.x = event.caxis.value;
             if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) _stickRaw.y = event.caxis.value;
             input.FeedStick(StickFromControllerAxes(static_cast<std::int16_t>(_stickRaw.x),
