@@ -80,6 +80,14 @@ inline constexpr float Infinity = std::numeric_limits<float>::infinity();
     return delta;
 }
 
+// Steps the angle current towards target (degrees) the short way round by at most maxDelta, landing
+// exactly on target when it is within reach. The result is not wrapped into 0..360.
+[[nodiscard]] inline float MoveTowardsAngle(float current, float target, float maxDelta) {
+    const float delta = DeltaAngle(current, target);
+    if (-maxDelta < delta && delta < maxDelta) return target;
+    return MoveTowards(current, current + delta, maxDelta);
+}
+
 // ---- Directions ----
 
 [[nodiscard]] constexpr glm::vec3 Forward() {

@@ -104,6 +104,24 @@ glm::quat SlerpUnclamped(const glm::quat& a, const glm::quat& b, float t) {
     return glm::normalize(glm::slerp(a, b, t));
 }
 
+glm::vec3 Slerp(const glm::vec3& a, const glm::vec3& b, float t) {
+    t = Clamp01(t);
+    const float lengthA = glm::length(a);
+    const float lengthB = glm::length(b);
+    if (lengthA < Epsilon || lengthB < Epsilon) return a + (b - a) * t;
+    const glm::vec3 from = a / lengthA;
+    const glm::vec3 to = b / lengthB;
+    const float angle = std::acos(Clamp(glm::dot(from, to), -1.0f, 1.0f));
+    const float length = lengthA + (lengthB - lengthA) * t;
+    if (angle < 1e-4f) return glm::normalize(from + (to - from) * t) * length;
+    glm::vec3 axis = glm::cross(from, to);
+    if (glm::length(axis) < 1e-6f) {
+        // Opposite: any perpendicular axis is as short; take one that does not depend on rounding.
+        axis = glm::cross(from, std::fabs(from.x) < 0.9f ? Right() : Up());
+    }
+    return (glm::angleAxis(angle * t, glm::normalize(axis)) * from) * length;
+}
+
 glm::quat Lerp(const glm::quat& a, const glm::quat& b, float t) {
     t = Clamp01(t);
     const glm::quat target = glm::dot(a, b) < 0.0f ? -b : b;

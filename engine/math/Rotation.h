@@ -46,6 +46,11 @@ void ToAngleAxis(const glm::quat& q, float& angleDegrees, glm::vec3& axis);
 // Normalised linear interpolation along the shorter arc, t clamped to 0..1: cheaper than Slerp.
 [[nodiscard]] glm::quat Lerp(const glm::quat& a, const glm::quat& b, float t);
 
+// Spherical interpolation of two vectors seen as arrows from the origin: the direction turns from a's
+// towards b's at a steady rate while the length changes linearly; t clamped to 0..1. Opposite
+// directions turn about an axis perpendicular to them; a zero vector gives a plain linear blend.
+[[nodiscard]] glm::vec3 Slerp(const glm::vec3& a, const glm::vec3& b, float t);
+
 // Turns from towards to by at most maxDegrees, never past it; a negative step turns away.
 [[nodiscard]] glm::quat RotateTowards(const glm::quat& from, const glm::quat& to, float maxDegrees);
 

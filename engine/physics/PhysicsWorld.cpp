@@ -898,6 +898,11 @@ bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, 
     return Cast(origin, -1.0f, direction, maxDistance, layerMask, triggers, &hit, {}) > 0;
 }
 
+bool PhysicsWorld::Linecast(const glm::vec3& start, const glm::vec3& end, RaycastHit& hit,
+                            std::uint32_t layerMask, QueryTriggers triggers) {
+    return Raycast(start, end - start, hit, glm::length(end - start), layerMask, triggers);
+}
+
 bool PhysicsWorld::SphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction,
                               RaycastHit& hit, float maxDistance, std::uint32_t layerMask,
                               QueryTriggers triggers) {

@@ -65,6 +65,11 @@ public:
     bool Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit,
                  float maxDistance = Infinity, std::uint32_t layerMask = Layers::DefaultRaycastMask,
                  QueryTriggers triggers = QueryTriggers::Ignore);
+    // Closest hit on the segment from start to end (a ray along it, as long as it); none for a
+    // segment of zero length.
+    bool Linecast(const glm::vec3& start, const glm::vec3& end, RaycastHit& hit,
+                  std::uint32_t layerMask = Layers::DefaultRaycastMask,
+                  QueryTriggers triggers = QueryTriggers::Ignore);
     // Closest hit of a sphere of `radius` swept from origin along direction. Colliders that
     // already overlap the sphere at the origin are not hit.
     bool SphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction, RaycastHit& hit,

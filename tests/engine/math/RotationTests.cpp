@@ -1,5 +1,7 @@
 #include "engine/math/Rotation.h"
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "support/MathTestUtil.h"
@@ -132,6 +134,31 @@ TEST(Rotation, InterpolationFollowsTheShortArc) {
     EXPECT_TRUE(SameRotation(Slerp(Identity(), quarter, 2.0f), quarter));
     EXPECT_TRUE(SameRotation(SlerpUnclamped(Identity(), quarter, 2.0f), AngleAxis(180, Up())));
     EXPECT_NEAR(glm::length(Slerp(Identity(), AngleAxis(1e-3f, Up()), 0.5f)), 1.0f, 1e-6f);
+}
+
+TEST(Rotation, VectorSlerpTurnsTheDirectionAndBlendsTheLength) {
+    const float half = std::sqrt(0.5f);
+    const struct {
+        const char* name;
+        glm::vec3 a, b;
+        float t;
+        glm::vec3 expected;
+    } cases[] = {
+        {"quarter turn halfway", {1, 0, 0}, {0, 0, 1}, 0.5f, {half, 0, half}},
+        // The length goes 2 -> 4 linearly while the direction turns at a steady rate.
+        {"lengths blend", {2, 0, 0}, {0, 4, 0}, 0.5f, glm::vec3(half, half, 0) * 3.0f},
+        {"same direction", {0, 0, 2}, {0, 0, 6}, 0.25f, {0, 0, 3}},
+        {"t clamps", {1, 0, 0}, {0, 1, 0}, 2.0f, {0, 1, 0}},
+        {"from zero is linear", {0, 0, 0}, {0, 0, 4}, 0.25f, {0, 0, 1}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(VecNear(Slerp(c.a, c.b, c.t), c.expected))
+            << c.name << ": " << Testing::Format(Slerp(c.a, c.b, c.t));
+    }
+    // Opposite arrows still turn through a right angle halfway, keeping their length.
+    const glm::vec3 halfway = Slerp(glm::vec3(0, 0, 2), glm::vec3(0, 0, -2), 0.5f);
+    EXPECT_NEAR(glm::length(halfway), 2.0f, 1e-5f);
+    EXPECT_NEAR(halfway.z, 0.0f, 1e-5f);
 }
 
 TEST(Rotation, RotateTowardsStepsWithoutPassing) {

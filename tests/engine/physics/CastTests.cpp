@@ -180,6 +180,19 @@ TEST_F(CastTest, StaticCollidersFollowTheirTransformAtTheNextStep) {
     EXPECT_NEAR(hit.distance, 14.5f, 1e-3f);
 }
 
+TEST_F(CastTest, ALinecastSeesItsSegmentOnlyAndNotWhatItStartsIn) {
+    RaycastHit hit;
+    ASSERT_TRUE(world.Linecast({0, 1, 0}, {0, 1, 12}, hit, Layers::WallMask));
+    EXPECT_NEAR(hit.distance, 9.5f, 2e-3f);
+    EXPECT_FALSE(world.Linecast({0, 1, 0}, {0, 1, 9.4f}, hit, Layers::WallMask));
+    // Backwards along the same line.
+    ASSERT_TRUE(world.Linecast({0, 1, 12}, {0, 1, 0}, hit, Layers::WallMask));
+    EXPECT_NEAR(hit.distance, 1.5f, 2e-3f);
+    // From inside the wall, out through its far face.
+    EXPECT_FALSE(world.Linecast({0, 1, 10}, {0, 1, 12}, hit, Layers::WallMask));
+    EXPECT_FALSE(world.Linecast({0, 1, 5}, {0, 1, 5}, hit, Layers::AllMask));
+}
+
 TEST_F(CastTest, ASphereCastIgnoresWhatItStartsIn) {
     RaycastHit hit;
     EXPECT_FALSE(world.SphereCast({0, 1, 10}, 0.5f, {0, 0, 1}, hit, 3.0f, Layers::WallMask));
