@@ -576,6 +576,7 @@ TEST_F(RenderSmoke, EventsReachInputAndNotifications) {
     g_window->PumpEvents(scene);
     EXPECT_TRUE(g_window->IsQuitRequested());
     EXPECT_EQ(keys.size(), 1u);
+    g_window->SetKeyHandler(nullptr);  // `keys` ends here; the window lives on
 }
 
 TEST_F(RenderSmoke, KeysAndAControllersStickReachInput) {
