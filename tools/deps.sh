@@ -10,6 +10,7 @@ PACKAGES=(
   libglm-dev libbullet-dev libsqlite3-dev sqlite3
   nlohmann-json3-dev libcli11-dev libstb-dev
   libsdl2-dev libepoxy-dev libsdl2-ttf-dev fonts-dejavu-core
+  libsdl2-mixer-dev sox libsox-fmt-base bc
   xvfb xauth libgl1-mesa-dri libglx-mesa0 libegl-mesa0
   locales
 )
