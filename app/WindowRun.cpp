@@ -9,8 +9,11 @@
 #include <string>
 #include <thread>
 
+#include "engine/audio/Audio.h"
+#include "engine/audio/backend/SdlMixerAudio.h"
 #include "engine/core/SceneSystem.h"
 #include "engine/platform/Haptics.h"
+#include "engine/platform/Log.h"
 #include "engine/render/backend/RenderSystem.h"
 #include "engine/render/backend/SdlRumbleHaptics.h"
 #include "engine/render/backend/Window.h"
@@ -177,6 +180,21 @@ int RunWindowed(GameSession& session, const WindowRunOptions& options) {
     const RenderPhaseClock* renderClock = options.afterFrame ? &scene.GetSystem<RenderPhaseClock>() : nullptr;
     auto rumble = std::make_shared<Engine::SdlRumbleHapticsBackend>();
     scene.GetSystem<Engine::Haptics>().SetBackend(rumble);
+    // Sound from the speakers; without a device the audio keeps its recorder (said once in the log).
+    // The mixer closes before the window does.
+    struct MixerScope {
+        Engine::Audio& audio;
+        bool open = false;
+        ~MixerScope() {
+            if (open) audio.SetBackend(std::make_shared<Engine::RecordingAudioBackend>());
+        }
+    } mixer{scene.GetSystem<Engine::Audio>()};
+    if (options.mute) {
+        Engine::Log::Info("Audio: muted for this run (--mute)");
+    } else if (auto backend = Engine::SdlMixerAudioBackend::Open()) {
+        mixer.audio.SetBackend(std::move(backend));
+        mixer.open = true;
+    }
 
     DevMenu menu(scene);
     window->SetKeyHandler([&](std::string_view key) {

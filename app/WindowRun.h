@@ -1,7 +1,7 @@
 #pragma once
-// The windowed run of the game: the backend window, the renderer, SDL input, controller rumble,
-// real-time frames at the 60 fps target, screenshots and the development menu. Every frame is the
-// session's own frame step (GameSession::RunFrame), as in the headless run.
+// The windowed run of the game: the backend window, the renderer, SDL input, controller rumble, sound
+// through SDL2_mixer, real-time frames at the 60 fps target, screenshots and the development menu. Every
+// frame is the session's own frame step (GameSession::RunFrame), as in the headless run.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -31,6 +31,8 @@ struct WindowRunOptions {
     int frames = 0;
     // With no display, render through SDL's offscreen driver (screenshots without an X server).
     bool offscreenWithoutDisplay = false;
+    // Leave the audio device alone: the game stays silent (--mute).
+    bool mute = false;
     // Called before every frame (the autoplayer, scripted steps); false ends the run.
     std::function<bool()> beforeFrame;
     // For benchmarks: no vsync and no sleeping to the 60 fps target; every frame advances the game by

@@ -115,6 +115,7 @@ int main(int argc, char** argv) {
     std::string checkpointPath;
     bool printAnalytics = false;
     std::string monetize;
+    bool mute = false;
     app.add_flag("--headless", headless, "Run without a window at a fixed 1/60 s frame");
     app.add_flag("--autoplay", autoplay,
                  "A built-in finger plays the player's character and presses the pop-ups' buttons");
@@ -145,6 +146,7 @@ int main(int argc, char** argv) {
     app.add_option("--workers", balanceWorkers, "--balance: worker processes (default: one per core)")
         ->check(CLI::Range(1, 256));
     app.add_flag("--json", json, "--balance: write the report as JSON");
+    app.add_flag("--mute", mute, "No sound in this run (the sound toggle's stored setting is kept)");
     WindowRunOptions windowRun;
     app.add_option("--screenshot", windowRun.screenshotPath,
                    "Write a PNG of the rendered frame --at-frame N");
@@ -211,6 +213,7 @@ int main(int argc, char** argv) {
         return Fail(ExitBadArguments, error);
     }
     options.seed = seed;
+    options.mute = mute;
     options.catalogue = std::move(catalogue);
     // The autoplayer presses the pop-ups' buttons itself.
     options.autoContinue = races > 0 && !autoplay;
@@ -251,6 +254,7 @@ int main(int argc, char** argv) {
                          [](const auto& a, const auto& b) { return a.first < b.first; });
         if (!headless) {
             windowRun.frames = frames;
+            windowRun.mute = mute;
             windowRun.beforeFrame = [&] {
                 for (;
                      nextStep < monetizeSteps.size() && monetizeSteps[nextStep].first <= session.FrameCount();

@@ -196,6 +196,21 @@ def haptic_off():
     return 128, 128, [layer(1.0, union(subtract(phone(), gap), slash))]
 
 
+def speaker():
+    """The speaker of the sound icons: a small box and its cone opening to the right."""
+    return grow(polygon([(-34, 10), (-16, 10), (2, 28), (2, -28), (-16, -10), (-34, -10)]), 2.0)
+
+
+def sound_on():
+    waves = [arc(2, 0, radius, -42, 42, 2.8) for radius in (16, 27)]
+    return 128, 128, [layer(1.0, union(speaker(), *waves))]
+
+
+def sound_off():
+    cross = union(capsule(12, -12, 32, 12, 3.0), capsule(12, 12, 32, -12, 3.0))
+    return 128, 128, [layer(1.0, union(speaker(), cross))]
+
+
 def hand():
     """The back of a hand: the index finger up, the other three curled into knuckles, the thumb out."""
     ink, line = 0.32, 3.0
@@ -250,6 +265,8 @@ SPRITES = {
     "round_button": round_button,
     "haptic_on": haptic_on,
     "haptic_off": haptic_off,
+    "sound_on": sound_on,
+    "sound_off": sound_off,
     "hand": hand,
     "lightning": lightning,
     "fever_badge": fever_badge,

@@ -200,12 +200,16 @@ const SoundSettings* Audio::GetSoundSettings(SoundId sound) const {
 
 // ---- Effects ----
 
-VoiceHandle Audio::Play(SoundId sound, float volumeScale) {
-    return Start(sound, volumeScale, false);
+VoiceHandle Audio::Play(SoundId sound, float volumeScale, int priorityOffset) {
+    if (!IsLoaded(sound)) return {};
+    return Start(sound, volumeScale,
+                 _sounds[static_cast<std::size_t>(sound)].settings.priority + priorityOffset, false);
 }
 
-VoiceHandle Audio::PlayLooped(SoundId sound, float volumeScale) {
-    return Start(sound, volumeScale, true);
+VoiceHandle Audio::PlayLooped(SoundId sound, float volumeScale, int priorityOffset) {
+    if (!IsLoaded(sound)) return {};
+    return Start(sound, volumeScale,
+                 _sounds[static_cast<std::size_t>(sound)].settings.priority + priorityOffset, true);
 }
 
 int Audio::PlayingCount() const {
@@ -264,7 +268,7 @@ int Audio::PickChannel(SoundId sound, int priority) const {
     return oldest([priority](const Channel& channel) { return channel.priority <= priority; });
 }
 
-VoiceHandle Audio::Start(SoundId sound, float volumeScale, bool loop) {
+VoiceHandle Audio::Start(SoundId sound, float volumeScale, int priority, bool loop) {
     if (!IsLoaded(sound) || _muted || !_backend) return {};
     const Sound& info = _sounds[static_cast<std::size_t>(sound)];
     const SoundSettings& settings = info.settings;
@@ -272,7 +276,7 @@ VoiceHandle Audio::Start(SoundId sound, float volumeScale, bool loop) {
         Clamp01(settings.volume * volumeScale * (1.0f - Clamp01(settings.volumeVariation) * _random.Value()));
     const int variant = info.pitches.size() > 1 ? _random.Range(0, static_cast<int>(info.pitches.size())) : 0;
     if (gain <= 0 || Output() <= 0) return {};
-    const int channel = PickChannel(sound, settings.priority);
+    const int channel = PickChannel(sound, priority);
     if (channel < 0) return {};
 
     // Headroom: make room by replacing lower priorities (oldest first), then play quieter.
@@ -282,7 +286,7 @@ VoiceHandle Audio::Start(SoundId sound, float volumeScale, bool loop) {
         float reclaimable = 0;
         for (int i = 0; i < ChannelCount; ++i) {
             const Channel& c = _channels[i];
-            if (i != channel && c.sound != NoSound && c.priority < settings.priority) {
+            if (i != channel && c.sound != NoSound && c.priority < priority) {
                 reclaimable += c.peak * c.gain * Output();
             }
         }
@@ -291,7 +295,7 @@ VoiceHandle Audio::Start(SoundId sound, float volumeScale, bool loop) {
             int victim = -1;
             for (int i = 0; i < ChannelCount; ++i) {
                 const Channel& c = _channels[i];
-                if (i == channel || c.sound == NoSound || c.priority >= settings.priority) continue;
+                if (i == channel || c.sound == NoSound || c.priority >= priority) continue;
                 if (victim < 0 || c.priority < _channels[victim].priority ||
                     (c.priority == _channels[victim].priority && c.start < _channels[victim].start)) {
                     victim = i;
@@ -307,7 +311,7 @@ VoiceHandle Audio::Start(SoundId sound, float volumeScale, bool loop) {
     const float pitch = info.pitches[static_cast<std::size_t>(variant)];
     Channel& slot = _channels[channel];
     slot.sound = sound;
-    slot.priority = settings.priority;
+    slot.priority = priority;
     slot.gain = gain;
     slot.peak = settings.peak;
     slot.start = _now;

@@ -171,11 +171,12 @@ public:
     [[nodiscard]] double SoundSeconds(SoundId sound) const;
     [[nodiscard]] const SoundSettings* GetSoundSettings(SoundId sound) const;
 
-    // Plays an effect once, its volume times `volumeScale`; an empty handle when it did not play
-    // (muted, not loaded, no channel or no headroom left).
-    VoiceHandle Play(SoundId sound, float volumeScale = 1);
+    // Plays an effect once, its volume times `volumeScale` and its priority moved by
+    // `priorityOffset` (a far-away source may give way to a near one); an empty handle when it did
+    // not play (muted, not loaded, no channel or no headroom left).
+    VoiceHandle Play(SoundId sound, float volumeScale = 1, int priorityOffset = 0);
     // Plays an effect in a loop until stopped.
-    VoiceHandle PlayLooped(SoundId sound, float volumeScale = 1);
+    VoiceHandle PlayLooped(SoundId sound, float volumeScale = 1, int priorityOffset = 0);
     void Stop(VoiceHandle voice);
     void StopAll();
     [[nodiscard]] bool IsPlaying(VoiceHandle voice) const;
@@ -241,7 +242,7 @@ private:
         std::uint32_t serial = 0;
     };
 
-    VoiceHandle Start(SoundId sound, float volumeScale, bool loop);
+    VoiceHandle Start(SoundId sound, float volumeScale, int priority, bool loop);
     // A channel for a sound of `priority`, or -1.
     int PickChannel(SoundId sound, int priority) const;
     void StopChannel(int channel);

@@ -96,6 +96,7 @@ void RopeThrower::OnThrowStarts() {
     _kunai->SetLocalPosition(_throwKunaiPosition);
     _kunai->SetLocalEulerAngles(_throwKunaiRotation);
     SetComponentEnabled(_cableEndConstraint, false);
+    RopeOutEvent.Raise();
 }
 
 Engine::Sequence& RopeThrower::StartSequence() {
@@ -190,6 +191,7 @@ void RopeThrower::OnCollectRopeBack(const glm::vec3& throwDirection, const glm::
                                  .SetEase(Ease::InQuad)
                                  .SetUpdate(UpdateType::Physics));
     _throwSequence.Insert(F, CableLengthTween(_initialCableLength, 0, 0.05f));
+    _throwSequence.InsertCallback(F, [this] { ReelInEvent.Raise(); });
     _throwSequence.Insert(F, tweens.RotateQuaternion(*_ropeEnd, Engine::Identity(), _kunaiGetBackDuration)
                                  .SetEase(Ease::InQuad)
                                  .SetUpdate(UpdateType::Physics));
@@ -301,6 +303,7 @@ void RopeThrower::OnKunaiHitWall(const Ref<Wall>& wall) {
     _ropeEnd->SetParent(nullptr, true);
     SetComponentEnabled(_playerMovement, false);
     SetComponentEnabled(_ringView, false);
+    KunaiStrikeEvent.Raise(false);
 }
 
 void RopeThrower::OnKunaiHitBot(const Ref<PlayableCharacter>& bot) {
@@ -323,6 +326,7 @@ void RopeThrower::OnKunaiHitBot(const Ref<PlayableCharacter>& bot) {
     if (rival) _ropeEnd->SetParent(&rival->GetTransform(), true);
     SetComponentEnabled(_playerMovement, false);
     SetComponentEnabled(_ringView, false);
+    KunaiStrikeEvent.Raise(true);
 }
 
 void RopeThrower::OnBeforeWallCrash(const Ref<Wall>& wall) {
@@ -345,7 +349,11 @@ void RopeThrower::OnBeforeBotCrash(const Ref<PlayableCharacter>& bot) {
 }
 
 void RopeThrower::OnCrash(const Ref<Wall>& wall, const glm::vec3& throwPoint) {
-    if (Wall* target = wall.Get()) target->Crash();
+    if (Wall* target = wall.Get()) {
+        const bool smashes = !target->HasBeenCrashed();
+        target->Crash();
+        if (smashes) WallSmashEvent.Raise();
+    }
     _afterCrash = Engine::StartRoutine(*this, AfterCrash(throwPoint));
     HitStartEvent.Raise();
 }

@@ -40,6 +40,13 @@ public:
     Event<> HitStartEvent;
     // Raised when a throw at nothing has been reeled back without touching a wall or a rival.
     Event<> MissShootEvent;
+    // The moments the race's sounds follow: the rope leaves at the start of every throw; the kunai
+    // strikes a wall (false) or a rival (true) and the pull begins; the kunai turns back after a throw
+    // at nothing; the wall shatters at the end of a pull (not when another racer broke it first).
+    Event<> RopeOutEvent;
+    Event<bool> KunaiStrikeEvent;
+    Event<> ReelInEvent;
+    Event<> WallSmashEvent;
 
     // Editor fields, set by the scene wiring (BuildRopeRig sets the rig's own parts)
     // The player's fever component; bots leave it unset.

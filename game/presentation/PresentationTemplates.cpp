@@ -172,6 +172,16 @@ HudRefs BuildHud(Scene& scene, SceneObject* parent, const HudSettings& settings)
     SceneObject& hapticOff = Stretched(scene, "HapticOff", toggleObject);
     AddImage(hapticOff, {0.2f, 0.2f, 0.2f}, false, "haptic_off");
 
+    // The sound toggle sits beside the haptics toggle.
+    SceneObject& soundObject = Element(scene, "SoundToggle", canvasObject, TopLeft, {270, -110}, {130, 130});
+    AddImage(soundObject, {1, 1, 1, 0.9f}, true, "round_button");
+    Engine::Toggle& soundToggle = soundObject.AddComponent<Engine::Toggle>();
+    refs.soundToggle = &soundToggle;
+    SceneObject& soundOn = Stretched(scene, "SoundOn", soundObject);
+    AddImage(soundOn, {0.2f, 0.2f, 0.2f}, false, "sound_on");
+    SceneObject& soundOff = Stretched(scene, "SoundOff", soundObject);
+    AddImage(soundOff, {0.2f, 0.2f, 0.2f}, false, "sound_off");
+
     // Nothing on the tutorial takes the pointer: the first touch must reach the game.
     SceneObject& tutorial = Stretched(scene, "TutorialPanel", canvasObject);
     // A soft shadow under the caption keeps it readable on a light track.
@@ -201,6 +211,9 @@ HudRefs BuildHud(Scene& scene, SceneObject* parent, const HudSettings& settings)
     ui._hapticBtn = &toggle;
     ui._hapticOn = &hapticOn;
     ui._hapticOff = &hapticOff;
+    ui._soundBtn = &soundToggle;
+    ui._soundOn = &soundOn;
+    ui._soundOff = &soundOff;
     nextButton->OnClick.Subscribe(ui, [&ui] { ui.OnNextLevelBtnClick(); });
     replayButton->OnClick.Subscribe(ui, [&ui] { ui.OnReplayBtnClick(); });
     refs.ui = &ui;

@@ -48,13 +48,14 @@ struct HudRefs {
     Ref<Engine::Button> nextLevelButton;
     Ref<Engine::Button> replayButton;
     Ref<Engine::Toggle> hapticToggle;
+    Ref<Engine::Toggle> soundToggle;
 };
 
 // Builds the HUD under `parent` (nullptr: a root object): a screen-space canvas for a 1080 x 1920
 // portrait layout with the UIController and the VibrationManager on it, the level label, the
-// multi-racer panel (the player's bar first, then one bar per bot), the fever gauge, the haptics toggle with
-// its two icons, the tutorial panel with the swipe hand (inactive: the flow shows it) and the level-up and
-// game-over pop-ups (inactive) whose next-level and replay buttons call the UIController.
+// multi-racer panel (the player's bar first, then one bar per bot), the fever gauge, the haptics and sound
+// toggles, each with its two icons, the tutorial panel with the swipe hand (inactive: the flow shows it) and
+// the level-up and game-over pop-ups (inactive) whose next-level and replay buttons call the UIController.
 HudRefs BuildHud(Scene& scene, SceneObject* parent, const HudSettings& settings = {});
 
 // Placement and framings of the race camera.

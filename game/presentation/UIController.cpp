@@ -1,5 +1,6 @@
 #include "game/presentation/UIController.h"
 
+#include "engine/audio/Audio.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/routine/RoutineSystem.h"
 #include "game/presentation/VibrationManager.h"
@@ -23,6 +24,27 @@ void UIController::OnCreate() {
         isOn = toggle->IsOn();
     }
     ChangeHapticState(isOn);
+
+    bool soundOn = GetScene().GetPrefs().GetInt(IsSoundOnKey, 1) != 0;
+    if (Engine::Toggle* toggle = _soundBtn.Get()) {
+        toggle->SetIsOnWithoutNotify(soundOn);
+        toggle->OnValueChanged.Subscribe(*this, [this](bool on) { OnSoundBtnClicked(on); });
+    }
+    ChangeSoundState(soundOn);
+}
+
+void UIController::OnSoundBtnClicked(bool isOn) {
+    ChangeSoundState(isOn);
+    Engine::PrefsStore& prefs = GetScene().GetPrefs();
+    prefs.SetInt(IsSoundOnKey, isOn ? 1 : 0);
+    // Kept at once, like the haptics setting: a crash must not bring the sound back.
+    prefs.Save();
+}
+
+void UIController::ChangeSoundState(bool isOn) {
+    ShowObject(_soundOn, isOn);
+    ShowObject(_soundOff, !isOn);
+    GetScene().GetSystem<Engine::Audio>().SetMuted(!isOn);
 }
 
 void UIController::OnHapticBtnClicked(bool isOn) {

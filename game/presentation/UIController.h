@@ -1,7 +1,9 @@
 #pragma once
-// The HUD (a scene singleton): level label, the player's progress bar, the haptics toggle, the
-// tutorial panel and the two pop-ups, level-up and game-over, each shown a moment after the race
+// The HUD (a scene singleton): level label, the player's progress bar, the haptics and sound toggles,
+// the tutorial panel and the two pop-ups, level-up and game-over, each shown a moment after the race
 // ends. The game flow drives it and listens to its two button events.
+#include <string_view>
+
 #include "engine/routine/Routine.h"
 #include "engine/ui/Toggle.h"
 #include "framework/tools/Singleton.h"
@@ -11,6 +13,9 @@
 
 class UIController : public Singleton<UIController> {
 public:
+    // Preferences-store key of the sound setting (int: 1 on, 0 off; absent: on).
+    static constexpr std::string_view IsSoundOnKey = "IsSoundOn";
+
     // Editor fields, set by the scene wiring
     Ref<MainPlayerProgressHandler> _levelProgressController;
     Ref<LevelText> _levelText;
@@ -21,6 +26,10 @@ public:
     // Icons shown while haptics are on / off.
     Ref<SceneObject> _hapticOn;
     Ref<SceneObject> _hapticOff;
+    // The sound toggle and its icons; optional.
+    Ref<Engine::Toggle> _soundBtn;
+    Ref<SceneObject> _soundOn;
+    Ref<SceneObject> _soundOff;
     // Game-time waits before the pop-ups appear, seconds.
     float _gameOverPopupShowDelay = 1.5f;
     float _levelCompleteDelay = 1.5f;
@@ -54,7 +63,8 @@ public:
     [[nodiscard]] bool IsTutorialShown() const { return _tutorialPanel && _tutorialPanel->IsActiveSelf(); }
 
 protected:
-    // Applies the stored haptics setting (absent: on) to the toggle, the icons and the haptics.
+    // Applies the stored haptics setting (absent: on) to the toggle, the icons and the haptics, and
+    // the stored sound setting to the sound toggle, its icons and the audio's mute.
     void OnCreate() override;
 
 private:
@@ -62,6 +72,10 @@ private:
     void OnHapticBtnClicked(bool isOn);
     // Shows the matching icon and switches (and stores) the haptics setting.
     void ChangeHapticState(bool isOn);
+    // The sound toggle's handler: applies the new setting and stores it.
+    void OnSoundBtnClicked(bool isOn);
+    // Shows the matching icon and mutes or unmutes the audio.
+    void ChangeSoundState(bool isOn);
     Engine::Routine ShowGameOverAfterDelay();
     Engine::Routine ShowLevelUpAfterDelay();
     void HidePopups();

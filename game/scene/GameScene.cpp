@@ -17,6 +17,7 @@
 #include "game/levels/LevelLoader.h"
 #include "game/levels/LevelManager.h"
 #include "game/obstacles/CameraProjector.h"
+#include "game/presentation/RaceSounds.h"
 #include "game/presentation/SimpleCameraFollower.h"
 #include "game/presentation/StandingsTemplates.h"
 #include "game/presentation/UIController.h"
@@ -120,5 +121,18 @@ GameSceneRefs BuildGameScene(Scene& scene, const LevelCatalogueSpec& catalogue, 
     auto& projector = cameraParts.root->AddComponent<CameraProjector>();
     projector.camera = cameraParts.camera;
     refs.cameraProjector = projector;
+
+    // Last, so its toggle handlers run after the HUD's own.
+    SceneObject& soundsObject = scene.CreateObject("Race Sounds");
+    auto& sounds = soundsObject.AddComponent<RaceSounds>();
+    sounds._soundsDirectory = tuning.soundsDirectory;
+    sounds._gameManager = gameManager;
+    sounds._levelManager = levelManager;
+    sounds._ui = refs.ui;
+    sounds._playerFever = refs.playerParts.fever;
+    sounds._player = {refs.playerParts.character, refs.playerParts.thrower, refs.playerParts.anim};
+    for (const BotCharacterRefs& bot : refs.botParts)
+        sounds._rivals.push_back({bot.character, bot.thrower, bot.anim});
+    refs.sounds = sounds;
     return refs;
 }

@@ -4,7 +4,7 @@
 // after the whole scene is wired, in this order: the level container, the level views (ground
 // colour and skies), the level manager's object
 // (loader, catalogue, completion detector, level manager), the game manager, the HUD, the player's
-// character, the bots, the players' manager, the race camera.
+// character, the bots, the players' manager, the race camera, the race's sounds.
 #include <vector>
 
 #include "game/Common.h"
@@ -22,6 +22,7 @@ class LevelLoader;
 class LevelManager;
 class PlayableCharacter;
 class PlayersManager;
+class RaceSounds;
 class SimpleCameraFollower;
 class UIController;
 class CameraProjector;
@@ -47,6 +48,7 @@ struct GameSceneRefs {
     Ref<CameraProjector> cameraProjector;
     // The levels' shared ground material, the skies and the components that colour them.
     LevelViewRefs views;
+    Ref<RaceSounds> sounds;
 };
 
 // Builds the game scene into `scene` with the levels of `catalogue` in play order.

@@ -1,5 +1,6 @@
 #include "game/scene/GameSession.h"
 
+#include "engine/audio/Audio.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/prefs/PrefsStore.h"
 #include "framework/analytics/LevelEventsSource.h"
@@ -33,6 +34,7 @@ GameSession::GameSession(Options options)
         _analytics.levelEvents->Connect(*_refs.gameManager, *_refs.levelManager);
         _looks = ApplyLooks(*_scene, _refs, options.looks);
     }
+    if (options.mute) _scene->GetSystem<Engine::Audio>().SetMasterVolume(0);
     // Each level gets its row of target arrows from its start line to its finish line.
     _refs.levelManager->LevelLoadedEvent.Subscribe([this](LevelEnvironment& level) { AddArrows(level); });
 

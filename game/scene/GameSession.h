@@ -48,6 +48,8 @@ public:
         OsprelGames::Analytics::AnalyticsOptions analytics;
         // The colours of the sky, track and racers.
         LookPalette looks;
+        // No sound at all in this run (--mute); the stored sound setting is kept.
+        bool mute = false;
         // Written to the preferences before any other component is created (--checkpoint).
         std::shared_ptr<const OsprelGames::GameStateCheckpoint::GameStateCheckpoint> checkpoint;
     };

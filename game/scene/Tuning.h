@@ -2,12 +2,16 @@
 // The values the scene's editor would hold: every number the scene wiring gives a component or
 // a scene object is here, in one place. Components keep their own defaults for everything else.
 #include <array>
+#include <string>
 
 #include <glm/vec3.hpp>
 
 #include "engine/math/Color.h"
 
 struct Tuning {
+    // Where the race's sounds are read from (<name>.ogg, see RaceSounds).
+    std::string soundsDirectory = std::string(KUNAI_ASSETS_DIR) + "/sounds";
+
     // Racers. The player's character runs in the middle lane; the bots start beside and behind it.
     static constexpr int BotCount = 4;
     glm::vec3 playerStart{0, 0, 0};

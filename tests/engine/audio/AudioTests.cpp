@@ -63,12 +63,16 @@ TEST_F(AudioTest, ChannelsGoToHigherPrioritiesAndNeverToLowerOnes) {
         Engine::SoundId incoming;
         // The channel it takes, or -1 when it is dropped.
         int expectedChannel;
+        // Added to the incoming sound's priority (a far-away source).
+        int incomingOffset = 0;
     };
     const Case cases[] = {
         {"a smash never cuts the fanfare", {fanfare}, smash, -1},
         {"equal priority replaces the oldest", {smash}, smash, 0},
         {"higher priority replaces the lowest first", {tap, smash, tap}, fanfare, 1},
         {"among the lowest, the oldest goes", {fanfare, smash, smash}, tap, 1},
+        {"a far copy gives way to near ones", {smash}, smash, -1, -1},
+        {"a lowered priority still beats a lower one", {smash}, tap, 0, -3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -80,7 +84,7 @@ TEST_F(AudioTest, ChannelsGoToHigherPrioritiesAndNeverToLowerOnes) {
             ASSERT_TRUE(voices.back());
             test.RunFrame();  // one start per frame: the start order is unambiguous
         }
-        const Engine::VoiceHandle incoming = audio.Play(c.incoming);
+        const Engine::VoiceHandle incoming = audio.Play(c.incoming, 1, c.incomingOffset);
         EXPECT_EQ(incoming.channel, c.expectedChannel);
         EXPECT_EQ(audio.PlayingCount(), Audio::ChannelCount);
         for (int i = 0; i < Audio::ChannelCount; ++i) {
