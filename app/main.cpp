@@ -59,7 +59,9 @@ Analytics go to analytics.jsonl in the data directory (rotated at 4 MiB); --prin
 prints every event and user data value to the terminal.
 
 In the window: the mouse button or a touch is the finger; Escape quits; F1 or M opens the development
-menu (next level, test complete / fail / progress events, simulated ads and purchases).)";
+menu (next level, test complete / fail / progress events, simulated ads and purchases). Sound plays
+through the audio device; without one (or with SDL_AUDIODRIVER=dummy) the game says so and stays silent.
+The HUD's speaker button switches sound on and off and is remembered; --mute silences one run.)";
 
 // "FRAME:COMMAND,FRAME:COMMAND" into (frame, command) steps; false on a malformed step.
 bool ParseMonetizeSteps(const std::string& text, std::vector<std::pair<int, std::string>>& steps,

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Smoke test of the real window: plays an autoplayed race under Xvfb (or SDL's offscreen driver
 # when xvfb-run is missing), takes screenshots at set frames and checks that each shows the scene.
+# The sound goes through the real mixer to SDL's disk driver; the longest run's output must be
+# audible and must not clip.
 #   tools/smoke.sh [BUILD_DIR] [OUT_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -25,10 +27,20 @@ status=0
 # Start (tutorial shown), early race, mid race.
 for frame in 20 150 330; do
   shot="$out/frame_$frame.png"
+  SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$out/audio_$frame.raw" \
   run --autoplay --seed 3 --data-dir "$out/data" --frames $((frame + 2)) \
       --screenshot "$shot" --at-frame "$frame" >"$out/frame_$frame.log" 2>&1 || {
     echo "smoke: the run for frame $frame failed:"; tail -20 "$out/frame_$frame.log"; status=1; continue; }
   python3 tools/check_screenshot.py "$shot" || status=1
 done
+# 16-bit stereo at 44.1 kHz: the race start, throws and smashes are in it, and nothing at full scale.
+python3 - "$out/audio_330.raw" <<'PY' || status=1
+import array, sys
+samples = array.array("h", open(sys.argv[1], "rb").read())
+peak = max((abs(s) for s in samples), default=0)
+print(f"smoke: {len(samples) / 2 / 44100:.1f} s of sound, peak {peak / 32768:.3f} of full scale")
+if peak < 1000 or peak >= 32767:
+    sys.exit("smoke: the sound is silent or clipped")
+PY
 [ "$status" = 0 ] && echo "smoke: every screenshot shows the scene ($out)"
 exit "$status"

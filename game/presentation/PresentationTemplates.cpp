@@ -172,8 +172,8 @@ HudRefs BuildHud(Scene& scene, SceneObject* parent, const HudSettings& settings)
     SceneObject& hapticOff = Stretched(scene, "HapticOff", toggleObject);
     AddImage(hapticOff, {0.2f, 0.2f, 0.2f}, false, "haptic_off");
 
-    // The sound toggle sits beside the haptics toggle.
-    SceneObject& soundObject = Element(scene, "SoundToggle", canvasObject, TopLeft, {270, -110}, {130, 130});
+    // The sound toggle sits under the haptics toggle, clear of the racer panel.
+    SceneObject& soundObject = Element(scene, "SoundToggle", canvasObject, TopLeft, {110, -260}, {130, 130});
     AddImage(soundObject, {1, 1, 1, 0.9f}, true, "round_button");
     Engine::Toggle& soundToggle = soundObject.AddComponent<Engine::Toggle>();
     refs.soundToggle = &soundToggle;
