@@ -132,9 +132,10 @@ part fever_shimmer 0.65 whitenoise -- highpass 6000 fade h 0.3 0.65 0.3
 mix fever_start fever_rise_a:1.0 fever_rise_b:0.8 fever_rise_c:0.7 fever_shimmer:0.15
 encode fever_start fever_start $EFFECT_QUALITY
 
-# Fever loop: one second that repeats without a seam (whole cycles of every tone and of the pulse).
-part fever_loop_saw 1.0 sawtooth 110 -- lowpass 1100 tremolo 8 60
-part fever_loop_sine 1.0 sine 220 -- tremolo 8 40
+# Fever loop: one second that repeats without a seam: whole cycles of every tone and of the pulse,
+# cut from the second second so the filter has settled.
+part fever_loop_saw 2.0 sawtooth 110 -- lowpass 1100 tremolo 8 60 trim 1 1
+part fever_loop_sine 2.0 sine 220 -- tremolo 8 40 trim 1 1
 mix fever_loop fever_loop_saw:1.0 fever_loop_sine:0.6
 encode fever_loop fever_loop $EFFECT_QUALITY
 
