@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "app/ExitCodes.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/backend/SdlMixerAudio.h"
 #include "engine/core/SceneSystem.h"
@@ -133,11 +134,6 @@ double Milliseconds(Clock::duration duration) {
     return std::chrono::duration<double, std::milli>(duration).count();
 }
 
-int Fail(int code, const std::string& message) {
-    std::fprintf(stderr, "kunai-race: %s\n", message.c_str());
-    return code;
-}
-
 }  // namespace
 
 bool RunDevMenuKey(GameSession& session, std::string_view key) {
@@ -162,7 +158,6 @@ bool RunDevMenuKey(GameSession& session, std::string_view key) {
 }
 
 int RunWindowed(GameSession& session, const WindowRunOptions& options) {
-    constexpr int ExitWindowFailed = 4;
     Scene& scene = session.GetScene();
 
     Engine::WindowOptions windowOptions;
@@ -172,7 +167,7 @@ int RunWindowed(GameSession& session, const WindowRunOptions& options) {
     std::unique_ptr<Engine::Window> window = Engine::Window::Open(windowOptions, &error);
     if (!window) {
         session.Quit();
-        return Fail(ExitWindowFailed, "could not open the window: " + error);
+        return Fail(ExitCode::RunFailed, "could not open the window: " + error);
     }
     window->UpdateScreen(scene);
     const Engine::RenderSystem& renderer = scene.GetSystem<Engine::RenderSystem>();
@@ -208,7 +203,7 @@ int RunWindowed(GameSession& session, const WindowRunOptions& options) {
     });
 
     // The session's frame step, as in the headless run; here the frames follow the clock.
-    int exitCode = 0;
+    int exitCode = ExitCode::Ok;
     bool screenshotTaken = options.screenshotPath.empty();
     int framesRun = 0;
     Clock::time_point previous = Clock::now();
@@ -225,8 +220,8 @@ int RunWindowed(GameSession& session, const WindowRunOptions& options) {
         if (!screenshotTaken && frame == options.screenshotFrame) {
             screenshotTaken = true;
             if (!window->SaveScreenshot(options.screenshotPath)) {
-                exitCode =
-                    Fail(ExitWindowFailed, "could not write the screenshot '" + options.screenshotPath + "'");
+                exitCode = Fail(ExitCode::RunFailed,
+                                "could not write the screenshot '" + options.screenshotPath + "'");
             } else {
                 std::printf("screenshot of frame %d: %s\n", frame, options.screenshotPath.c_str());
                 std::fflush(stdout);
@@ -263,10 +258,10 @@ int RunWindowed(GameSession& session, const WindowRunOptions& options) {
         previous = current;
     }
     if (!screenshotTaken) {
-        exitCode =
-            Fail(ExitWindowFailed, "the run ended before frame " + std::to_string(options.screenshotFrame) +
-                                       "; no screenshot written");
+        exitCode = Fail(ExitCode::RunFailed, "the run ended before frame " +
+                                                 std::to_string(options.screenshotFrame) +
+                                                 "; no screenshot written");
     }
-    if (!session.Quit()) exitCode = Fail(ExitWindowFailed, "could not save the preferences");
+    if (!session.Quit()) exitCode = Fail(ExitCode::RunFailed, "could not save the preferences");
     return exitCode;
 }

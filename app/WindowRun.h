@@ -44,8 +44,8 @@ struct WindowRunOptions {
 
 // Opens a 540 x 960 resizable window and plays `session` in it until the player quits or the frame
 // limit is reached; sends the quit notification and flushes the preferences on the way out.
-// Returns 0, or a non-zero exit code when the window could not open, the screenshot could not be
-// written or the preferences could not be saved (each reported on stderr).
+// Returns ExitCode::Ok, or ExitCode::RunFailed when the window could not open, the screenshot could
+// not be written or the preferences could not be saved (each reported on stderr).
 int RunWindowed(GameSession& session, const WindowRunOptions& options);
 
 // The development menu's operations by key ("1".."9"); true when the key named one. The menu shows

@@ -1,5 +1,8 @@
 #include "framework/analytics/AnalyticsScene.h"
 
+#include <optional>
+#include <utility>
+
 #include "engine/core/Scene.h"
 #include "framework/ads/DebugAdsManager.h"
 #include "framework/ads/DebugIAPManager.h"
@@ -154,21 +157,52 @@ AnalyticsRefs BuildAnalytics(Engine::Scene& scene, Engine::SceneObject* parent,
     return refs;
 }
 
+namespace {
+
+enum class DebugMonetization { Interstitial, Rewarded, RewardedNoReward, Purchase, PurchaseFailed };
+
+constexpr std::pair<std::string_view, DebugMonetization> DebugMonetizationCommands[] = {
+    {"fs", DebugMonetization::Interstitial},
+    {"rv", DebugMonetization::Rewarded},
+    {"rv-noreward", DebugMonetization::RewardedNoReward},
+    {"iap", DebugMonetization::Purchase},
+    {"iap-fail", DebugMonetization::PurchaseFailed},
+};
+
+std::optional<DebugMonetization> FindDebugMonetizationCommand(std::string_view name) {
+    for (const auto& [commandName, command] : DebugMonetizationCommands) {
+        if (commandName == name) return command;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool IsDebugMonetizationCommand(std::string_view command) {
+    return FindDebugMonetizationCommand(command).has_value();
+}
+
 bool RunDebugMonetizationCommand(const AnalyticsRefs& refs, std::string_view command) {
+    const std::optional<DebugMonetization> found = FindDebugMonetizationCommand(command);
+    if (!found) return false;
     DebugAdsManager* ads = refs.adsManager.Get();
     DebugIAPManager* iap = refs.iapManager.Get();
-    if (command == "fs") {
-        if (ads) ads->ShowDebugFS();
-    } else if (command == "rv") {
-        if (ads) ads->ShowDebugRV_WithReward();
-    } else if (command == "rv-noreward") {
-        if (ads) ads->ShowDebugRV_WithoutReward();
-    } else if (command == "iap") {
-        if (iap) iap->TestIAPPurchasingProcessedSuccess();
-    } else if (command == "iap-fail") {
-        if (iap) iap->TestIAPPurchasingProcessedFail();
-    } else {
-        return false;
+    switch (*found) {
+        case DebugMonetization::Interstitial:
+            if (ads) ads->ShowDebugFS();
+            break;
+        case DebugMonetization::Rewarded:
+            if (ads) ads->ShowDebugRV_WithReward();
+            break;
+        case DebugMonetization::RewardedNoReward:
+            if (ads) ads->ShowDebugRV_WithoutReward();
+            break;
+        case DebugMonetization::Purchase:
+            if (iap) iap->TestIAPPurchasingProcessedSuccess();
+            break;
+        case DebugMonetization::PurchaseFailed:
+            if (iap) iap->TestIAPPurchasingProcessedFail();
+            break;
     }
     return true;
 }

@@ -120,5 +120,7 @@ AnalyticsRefs BuildAnalytics(Engine::Scene& scene, Engine::SceneObject* parent,
 // "fs" (interstitial), "rv" (rewarded video, rewarded), "rv-noreward", "iap" (purchase), "iap-fail".
 // False for an unknown name.
 bool RunDebugMonetizationCommand(const AnalyticsRefs& refs, std::string_view command);
+// True when `command` names one of those operations.
+[[nodiscard]] bool IsDebugMonetizationCommand(std::string_view command);
 
 }  // namespace OsprelGames::Analytics

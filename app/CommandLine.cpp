@@ -1,0 +1,112 @@
+#include "app/CommandLine.h"
+
+#include <cstdlib>
+#include <limits>
+#include <string>
+#include <string_view>
+
+#include <CLI/CLI.hpp>
+
+#include "app/ExitCodes.h"
+#include "engine/core/ScriptedInput.h"
+
+namespace {
+
+// After the input file's format (Engine::ScriptedInput::FormatHelp).
+const char* const GameHelp =
+    R"(The headless screen is 540 x 960 pixels. Example: hold the finger down from frame 31 to frame 90.
+  31 press 270 400
+  90 release
+A race waits for the first touch after frame 30. The race plays with the finger alone: keys and the
+stick in an input file are read but change nothing in it.
+
+Simulated ads and purchases (--monetize): comma-separated "FRAME:COMMAND" steps, COMMAND one of
+  fs (interstitial shown), rv (rewarded video, rewarded), rv-noreward, iap (purchase), iap-fail
+Example: --monetize 200:fs,400:iap
+
+Analytics go to analytics.jsonl in the data directory (rotated at 4 MiB); --print-analytics also
+prints every event and user data value to the terminal.
+
+In the window: the mouse button or a touch is the finger; Escape quits; F1 or M opens the development
+menu (next level, test complete / fail / progress events, simulated ads and purchases). Sound plays
+through the audio device; without one (or with SDL_AUDIODRIVER=dummy) the game says so and stays silent.
+The HUD's speaker button switches sound on and off and is remembered; --mute silences one run.
+
+Exit codes: 0 done; 2 a bad command line (option, value, input file, data directory, no display);
+3 malformed level content or checkpoint; 4 the run failed (window, screenshot, races that did not
+finish, preferences that could not be saved).)";
+
+bool HasDisplay() {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x11 && *x11) || (wayland && *wayland);
+}
+
+}  // namespace
+
+std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLine& command) {
+    CLI::App app{"Kunai Race: a one-finger 3D racing game."};
+    app.footer(std::string("\n") + Engine::ScriptedInput::FormatHelp + GameHelp);
+
+    std::string monetize;
+    app.add_flag("--headless", command.headless, "Run without a window at a fixed 1/60 s frame");
+    app.add_flag("--autoplay", command.autoplay,
+                 "A built-in finger plays the player's character and presses the pop-ups' buttons");
+    app.add_option("--frames", command.frames, "Stop after N frames")
+        ->check(CLI::Range(1, std::numeric_limits<int>::max()));
+    app.add_option("--races", command.races, "Stop after N finished races, printing one line per race")
+        ->check(CLI::Range(1, 100000));
+    app.add_option("--seed", command.seed,
+                   "Seed of the game's random source (same seed and input, same race)");
+    app.add_option("--data-dir", command.dataDir,
+                   "Directory of the preferences file (default: the XDG data directory)");
+    app.add_option("--input", command.inputPath, "Presses of the finger by frame (format below)")
+        ->check(CLI::ExistingFile);
+    app.add_option("--levels", command.levelsDir, "Directory of the level files and catalogue.json")
+        ->check(CLI::ExistingDirectory);
+    app.add_option("--checkpoint", command.checkpointPath,
+                   "Start from a game state checkpoint file (e.g. assets/checkpoints/level_10.json)")
+        ->check(CLI::ExistingFile);
+    app.add_flag("--print-analytics", command.printAnalytics, "Print every analytics event to the terminal");
+    app.add_option("--monetize", monetize, "Simulated ads and purchases by frame (format below)");
+    app.add_flag("--balance", command.balance,
+                 "Play every level headless with the built-in fingers and print the balance report");
+    app.add_option("--seeds", command.balanceReport.seeds, "--balance: seeds 1 to N (default 30)")
+        ->check(CLI::Range(1, 10000));
+    app.add_option("--workers", command.balanceReport.workers,
+                   "--balance: worker processes (default: one per core)")
+        ->check(CLI::Range(1, 256));
+    app.add_flag("--json", command.balanceReport.json, "--balance: write the report as JSON");
+    app.add_flag("--mute", command.mute, "No sound in this run (the sound toggle's stored setting is kept)");
+    app.add_option("--screenshot", command.screenshotPath, "Write a PNG of the rendered frame --at-frame N");
+    app.add_option("--at-frame", command.screenshotFrame, "Engine frame of the --screenshot (default 60)")
+        ->check(CLI::Range(0, std::numeric_limits<int>::max()));
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        // --help is a "parse error" that exits 0; every real one is a bad argument.
+        return app.exit(error) == 0 ? ExitCode::Ok : ExitCode::BadArguments;
+    }
+
+    std::string error;
+    std::optional<ScriptedMonetization> monetization = ScriptedMonetization::Parse(monetize, error);
+    if (!monetization) return Fail(ExitCode::BadArguments, error);
+    command.monetization = std::move(*monetization);
+    if (command.balance) {
+        command.balanceReport.levelsDir = command.levelsDir;
+        return std::nullopt;
+    }
+
+    // SDL_VIDEODRIVER=offscreen renders without a display (screenshots, smoke tests).
+    const char* videoDriver = std::getenv("SDL_VIDEODRIVER");
+    const bool offscreen = videoDriver && std::string_view(videoDriver) == "offscreen";
+    if (!command.headless && !HasDisplay() && !offscreen) {
+        return Fail(ExitCode::BadArguments,
+                    "no display found (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
+                    "Run the game without a window with: kunai-race --headless --frames 600");
+    }
+    if (command.headless && command.frames == 0 && command.races == 0) {
+        return Fail(ExitCode::BadArguments, "--headless needs --frames N or --races N to know when to stop");
+    }
+    return std::nullopt;
+}

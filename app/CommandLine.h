@@ -1,0 +1,41 @@
+#pragma once
+// The executable's command line: what a run plays, where it keeps its data and when it stops.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "app/Balance.h"
+#include "game/scene/ScriptedMonetization.h"
+
+struct CommandLine {
+    bool headless = false;
+    // A built-in finger plays the player's character and presses the pop-ups' buttons.
+    bool autoplay = false;
+    // Stop after this many frames (0: no limit).
+    int frames = 0;
+    // Stop after this many finished races (0: no limit).
+    int races = 0;
+    std::uint32_t seed = 1;
+    // Empty: the XDG data directory.
+    std::string dataDir;
+    // The scripted finger's input file (empty: none).
+    std::string inputPath;
+    std::string levelsDir = std::string(KUNAI_ASSETS_DIR) + "/levels";
+    // A game state checkpoint to start from (empty: none).
+    std::string checkpointPath;
+    bool printAnalytics = false;
+    // No sound in this run; the stored sound setting is kept.
+    bool mute = false;
+    // The simulated ads and purchases, checked as the command line is read.
+    ScriptedMonetization monetization;
+    // The balance report instead of a run (--balance, with --seeds, --workers, --json).
+    bool balance = false;
+    BalanceCommand balanceReport;
+    // The screenshot of the window run.
+    std::string screenshotPath;
+    int screenshotFrame = 60;
+};
+
+// Reads the arguments into `command`. Returns the exit code when the program ends here (0 after
+// --help, ExitCode::BadArguments after reporting a bad argument on stderr); nullopt to run.
+[[nodiscard]] std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLine& command);

@@ -1,0 +1,147 @@
+#include "app/GameRun.h"
+
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <utility>
+
+#include "app/ExitCodes.h"
+#include "app/WindowRun.h"
+#include "engine/core/ScriptedInput.h"
+#include "engine/platform/AnalyticsService.h"
+#include "engine/platform/Files.h"
+#include "engine/prefs/PrefsStore.h"
+#include "framework/serialization/checkpoint/GameStateCheckpoint.h"
+#include "game/levels/LevelFile.h"
+#include "game/scene/GameSession.h"
+#include "game/scene/Tuning.h"
+
+namespace {
+
+// A race must end within this much game time (characters that never reach the line).
+constexpr int FramesPerRaceLimit = 60 * 60 * 5;
+
+volatile std::sig_atomic_t g_stopRequested = 0;
+void RequestStop(int) {
+    g_stopRequested = 1;
+}
+
+}  // namespace
+
+GameRun::GameRun(CommandLine command) : _command(std::move(command)) {}
+
+GameRun::~GameRun() = default;
+
+std::unique_ptr<GameRun> GameRun::Build(CommandLine command, int& exitCode) {
+    auto fail = [&exitCode](int code, const std::string& message) {
+        exitCode = Fail(code, message);
+        return nullptr;
+    };
+    std::string dataDir = command.dataDir;
+    if (dataDir.empty()) {
+        dataDir = Engine::DefaultDataDirectory();
+        if (dataDir.empty())
+            return fail(ExitCode::RunFailed, "no data directory; give one with --data-dir DIR");
+    } else if (!Engine::EnsureDirectory(dataDir)) {
+        return fail(ExitCode::BadArguments, "cannot use --data-dir '" + dataDir + "'");
+    }
+
+    ContentReport report;
+    LevelCatalogueSpec catalogue = LoadLevelCatalogue(command.levelsDir, Tuning::BotCount, report);
+    if (!report.Ok()) {
+        return fail(ExitCode::BadContent, "the level content in '" + command.levelsDir + "' has " +
+                                              std::to_string(report.errors.size()) +
+                                              " error(s), listed above");
+    }
+
+    GameSession::Options options;
+    if (!command.checkpointPath.empty()) {
+        using OsprelGames::GameStateCheckpoint::GameStateCheckpoint;
+        std::string error;
+        std::optional<GameStateCheckpoint> checkpoint =
+            GameStateCheckpoint::LoadFromFile(command.checkpointPath, &error);
+        if (!checkpoint) return fail(ExitCode::BadContent, error);
+        options.checkpoint = std::make_shared<const GameStateCheckpoint>(std::move(*checkpoint));
+    }
+    options.seed = command.seed;
+    options.mute = command.mute;
+    options.catalogue = std::move(catalogue);
+    // The autoplayer presses the pop-ups' buttons itself.
+    options.autoContinue = command.races > 0 && !command.autoplay;
+    std::optional<Engine::ScriptedInput> finger;
+    if (!command.inputPath.empty()) {
+        std::string error;
+        finger = Engine::ScriptedInput::Load(command.inputPath, error);
+        if (!finger) return fail(ExitCode::BadArguments, error);
+    }
+
+    std::unique_ptr<GameRun> run(new GameRun(std::move(command)));
+    run->_prefsPath = (std::filesystem::path(dataDir) / Engine::PrefsStore::DefaultFileName).string();
+    run->_prefs = Engine::PrefsStore::OpenFile(run->_prefsPath);
+    options.prefs = run->_prefs.get();
+    run->_analyticsService = std::make_unique<Engine::JsonLinesAnalyticsService>(
+        (std::filesystem::path(dataDir) / Engine::JsonLinesAnalyticsService::DefaultFileName).string());
+    options.analytics.service = run->_analyticsService.get();
+    if (run->_command.printAnalytics) options.analytics.printTo = &std::cout;
+
+    std::signal(SIGINT, RequestStop);
+    std::signal(SIGTERM, RequestStop);
+
+    run->_session = std::make_unique<GameSession>(std::move(options));
+    GameSession& session = *run->_session;
+    if (finger) session.Finger() = std::move(*finger);
+    if (run->_command.autoplay)
+        run->_player.emplace(session, Autoplayer::Settings{.seed = run->_command.seed});
+    session.RaceFinishedEvent.Subscribe([&session](const RaceResult& race) {
+        std::printf("race %zu: level %d, place %d, %.2f s\n", session.Races().size(), race.levelNumber,
+                    race.place, race.seconds);
+        std::fflush(stdout);
+    });
+    return run;
+}
+
+bool GameRun::RacesLeft() const {
+    return _command.races == 0 || static_cast<int>(_session->Races().size()) < _command.races;
+}
+
+void GameRun::BeforeFrame() {
+    _command.monetization.Run(_session->Analytics(), _session->FrameCount());
+    if (_player) _player->Update();
+}
+
+int GameRun::Play() {
+    if (_command.headless) return PlayHeadless();
+    WindowRunOptions window;
+    window.screenshotPath = _command.screenshotPath;
+    window.screenshotFrame = _command.screenshotFrame;
+    window.frames = _command.frames;
+    window.mute = _command.mute;
+    window.beforeFrame = [this] {
+        BeforeFrame();
+        return !g_stopRequested && RacesLeft();
+    };
+    return RunWindowed(*_session, window);
+}
+
+int GameRun::PlayHeadless() {
+    GameSession& session = *_session;
+    const int races = _command.races;
+    const long long frameLimit =
+        _command.frames > 0 ? _command.frames : static_cast<long long>(races) * FramesPerRaceLimit;
+    while (!g_stopRequested && session.FrameCount() < frameLimit && RacesLeft()) {
+        BeforeFrame();
+        session.RunFrame();
+    }
+    int exitCode = ExitCode::Ok;
+    if (races > 0 && _command.frames == 0 && RacesLeft() && !g_stopRequested) {
+        exitCode = Fail(ExitCode::RunFailed, "stopped after " + std::to_string(session.FrameCount()) +
+                                                 " frames with " + std::to_string(session.Races().size()) +
+                                                 " of " + std::to_string(races) + " races finished");
+    }
+    // Flushed on every way out, so a stopped run keeps what it stored.
+    if (!session.Quit()) {
+        exitCode = Fail(ExitCode::RunFailed, "could not save the preferences to '" + _prefsPath + "'");
+    }
+    return exitCode;
+}

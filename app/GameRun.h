@@ -1,0 +1,49 @@
+#pragma once
+// One run of the executable: the preferences file and the analytics log in the data directory, the
+// game session on them, the autoplayer and the scripted ads and purchases, played headless at a
+// fixed 1/60 s frame or in the window.
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/CommandLine.h"
+#include "game/scene/Autoplayer.h"
+#include "game/scene/ScriptedMonetization.h"
+
+namespace Engine {
+class JsonLinesAnalyticsService;
+class PrefsStore;
+}  // namespace Engine
+class GameSession;
+
+class GameRun {
+public:
+    // Builds the run `command` asks for: the data directory, the level content, the checkpoint and
+    // the input file are read here. Returns nullptr with `exitCode` set (the reason on stderr) when
+    // one of them cannot be used.
+    static std::unique_ptr<GameRun> Build(CommandLine command, int& exitCode);
+    ~GameRun();
+    GameRun(const GameRun&) = delete;
+    GameRun& operator=(const GameRun&) = delete;
+
+    // Plays until the frame or race limit, the player quitting the window, or SIGINT / SIGTERM;
+    // flushes the preferences on every way out. Returns the exit code.
+    int Play();
+
+private:
+    explicit GameRun(CommandLine command);
+    int PlayHeadless();
+    // What runs before every frame, in the window as headless: the ads and purchases due, then the
+    // autoplayer.
+    void BeforeFrame();
+    // False once --races N races have finished.
+    [[nodiscard]] bool RacesLeft() const;
+
+    CommandLine _command;
+    std::string _prefsPath;
+    // Declared before the session, which uses them until it is gone.
+    std::unique_ptr<Engine::PrefsStore> _prefs;
+    std::unique_ptr<Engine::JsonLinesAnalyticsService> _analyticsService;
+    std::unique_ptr<GameSession> _session;
+    std::optional<Autoplayer> _player;
+};
