@@ -69,6 +69,7 @@ void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
     std::erase(oldList, self);
     _parent = parent;
     (parent ? parent->_children : _scene->_roots).push_back(self);
+    _transform->MarkChanged();
 
     if (worldPositionStays) {
         _transform->SetPosition(position);

@@ -18,7 +18,7 @@ glm::vec3 Transform::GetLocalEulerAngles() const {
     return EulerAngles(_localRotation);
 }
 void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
-    _localRotation = Euler(degrees);
+    Assign(_localRotation, Euler(degrees));
 }
 
 glm::vec3 Transform::GetPosition() const {
@@ -28,7 +28,7 @@ glm::vec3 Transform::GetPosition() const {
 
 void Transform::SetPosition(const glm::vec3& position) {
     const Transform* parent = ParentOf(*this);
-    _localPosition = parent ? parent->InverseTransformPoint(position) : position;
+    Assign(_localPosition, parent ? parent->InverseTransformPoint(position) : position);
 }
 
 glm::quat Transform::GetRotation() const {
@@ -38,7 +38,8 @@ glm::quat Transform::GetRotation() const {
 
 void Transform::SetRotation(const glm::quat& rotation) {
     const Transform* parent = ParentOf(*this);
-    _localRotation = glm::normalize(parent ? glm::inverse(parent->GetRotation()) * rotation : rotation);
+    Assign(_localRotation,
+           glm::normalize(parent ? glm::inverse(parent->GetRotation()) * rotation : rotation));
 }
 
 glm::vec3 Transform::GetEulerAngles() const {
@@ -102,6 +103,13 @@ void Transform::LookAt(const glm::vec3& target, const glm::vec3& worldUp) {
     const glm::vec3 direction = target - GetPosition();
     if (glm::dot(direction, direction) < 1e-12f) return;
     SetRotation(LookRotation(direction, worldUp));
+}
+
+bool Transform::ChangedSince(std::uint64_t since) const {
+    for (const SceneObject* node = &GetSceneObject(); node; node = node->GetParent()) {
+        if (node->GetTransform()._changeStamp > since) return true;
+    }
+    return false;
 }
 
 Transform* Transform::GetParent() const {

@@ -1,6 +1,9 @@
 #pragma once
 // Transform: the pose of a scene object relative to its parent. Every scene object has
 // exactly one, created with it. World values are computed through the parent chain.
+#include <cstdint>
+#include <cstring>
+
 #include <glm/gtc/quaternion.hpp>
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
@@ -13,11 +16,11 @@ class Transform : public Component {
 public:
     // Local pose.
     [[nodiscard]] glm::vec3 GetLocalPosition() const { return _localPosition; }
-    void SetLocalPosition(const glm::vec3& position) { _localPosition = position; }
+    void SetLocalPosition(const glm::vec3& position) { Assign(_localPosition, position); }
     [[nodiscard]] glm::quat GetLocalRotation() const { return _localRotation; }
-    void SetLocalRotation(const glm::quat& rotation) { _localRotation = glm::normalize(rotation); }
+    void SetLocalRotation(const glm::quat& rotation) { Assign(_localRotation, glm::normalize(rotation)); }
     [[nodiscard]] glm::vec3 GetLocalScale() const { return _localScale; }
-    void SetLocalScale(const glm::vec3& scale) { _localScale = scale; }
+    void SetLocalScale(const glm::vec3& scale) { Assign(_localScale, scale); }
     // Local Euler angles in degrees (Z, then X, then Y).
     [[nodiscard]] glm::vec3 GetLocalEulerAngles() const;
     void SetLocalEulerAngles(const glm::vec3& degrees);
@@ -56,7 +59,28 @@ public:
     [[nodiscard]] int GetChildCount() const;
     [[nodiscard]] Transform& GetChild(int index) const;
 
+    // Change clock: a process-wide count that moves on at every change of any transform's local
+    // pose or parent. ChangeStamp() is the clock's value at this transform's last change, so a
+    // pose cached at clock value C is still right while neither this transform nor an ancestor
+    // has a stamp above C (see ChangedSince).
+    [[nodiscard]] static std::uint64_t Clock() { return s_clock; }
+    [[nodiscard]] std::uint64_t ChangeStamp() const { return _changeStamp; }
+    // Whether this transform or an ancestor changed after clock value `since`.
+    [[nodiscard]] bool ChangedSince(std::uint64_t since) const;
+    // Records a change that the setters do not see (a new parent).
+    void MarkChanged() { _changeStamp = ++s_clock; }
+
 private:
+    // A write of the same bits is no change (and leaves the stamp alone).
+    template <class V>
+    void Assign(V& field, const V& value) {
+        if (std::memcmp(&field, &value, sizeof(V)) == 0) return;
+        field = value;
+        MarkChanged();
+    }
+
+    static inline std::uint64_t s_clock = 0;
+    std::uint64_t _changeStamp = 0;
     glm::vec3 _localPosition{0, 0, 0};
     glm::quat _localRotation{1, 0, 0, 0};
     glm::vec3 _localScale{1, 1, 1};

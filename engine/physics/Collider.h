@@ -88,6 +88,7 @@ private:
     glm::vec3 _syncedPosition{0.0f};
     glm::quat _syncedRotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 _syncedScale{1.0f};
+    std::uint64_t _syncedAt = 0;  // the transform clock when its pose was last compared with Bullet's
 };
 
 // A box of `size` metres (before the object's scale) around the centre.

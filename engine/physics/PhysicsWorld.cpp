@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <chrono>
 
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
@@ -637,7 +638,10 @@ void PhysicsWorld::PhysicsTick() {
     SyncTransforms();
     ApplyPendingAccelerations(step);
     // One step of exactly the fixed step: no sub-steps, no interpolation.
+    const auto bulletStart = std::chrono::steady_clock::now();
     _bullet->world.stepSimulation(step, 0, step);
+    _lastBulletStepSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - bulletStart).count();
     ++_stepCount;
     WriteBack();
     GatherContacts();
@@ -650,6 +654,7 @@ void PhysicsWorld::SyncTransforms() {
 }
 
 void PhysicsWorld::SyncBodies() {
+    const std::uint64_t now = Transform::Clock();
     for (Rigidbody* body : _bodies) {
         const Transform& transform = body->GetTransform();
         if (body->_kinematic) {
@@ -661,6 +666,9 @@ void PhysicsWorld::SyncBodies() {
             _bullet->world.updateSingleAabb(body->_body.get());
             continue;
         }
+        // Only a transform moved since the last look can differ from Bullet's pose.
+        if (!transform.ChangedSince(body->_syncedAt)) continue;
+        body->_syncedAt = now;
         const glm::vec3 position = transform.GetPosition();
         const glm::quat rotation = transform.GetRotation();
         if (position != body->_syncedPosition || rotation != body->_syncedRotation) {
@@ -674,8 +682,13 @@ void PhysicsWorld::SyncBodies() {
 
 void PhysicsWorld::SyncColliders() {
     bool rebuild = false;
+    const std::uint64_t now = Transform::Clock();
     for (size_t i = 0; i < _colliders.size(); ++i) {
         Collider& collider = *_colliders[i];
+        // A collider whose transform chain did not change since the last look is in line (its
+        // owner can only change through a new parent, which marks the chain too).
+        if (!collider.GetTransform().ChangedSince(collider._syncedAt)) continue;
+        collider._syncedAt = now;
         Rigidbody* owner = FindOwningBody(collider);
         if (owner != collider._attachedBody) {  // re-parented
             Detach(collider);
@@ -734,6 +747,9 @@ void PhysicsWorld::WriteBack() {
         body->_syncedPosition = transform.GetPosition();
         body->_syncedRotation = transform.GetRotation();
     }
+    // What was written back is what Bullet has.
+    const std::uint64_t now = Transform::Clock();
+    for (Rigidbody* body : _bodies) body->_syncedAt = now;
 }
 
 // ---- Notifications ----

@@ -89,6 +89,9 @@ public:
 
     // Number of physics steps taken.
     [[nodiscard]] std::int64_t GetStepCount() const { return _stepCount; }
+    // Seconds Bullet's own step took in the last tick (the rest of a tick is the sync with the
+    // scene and the notifications), for the benchmarks and profiling.
+    [[nodiscard]] double LastBulletStepSeconds() const { return _lastBulletStepSeconds; }
 
 private:
     friend class Collider;
@@ -164,6 +167,7 @@ private:
     std::uint32_t _lastColliderId = 0;
     std::uint32_t _lastBodyId = 0;
     std::int64_t _stepCount = 0;
+    double _lastBulletStepSeconds = 0;
     bool _delivering = false;
 };
 

@@ -102,6 +102,7 @@ private:
     // The transform pose after the last write-back, to notice moves made through the transform.
     glm::vec3 _syncedPosition{0.0f};
     glm::quat _syncedRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    std::uint64_t _syncedAt = 0;  // the transform clock when its pose was last compared with Bullet's
     float _mass = 1.0f;
     float _drag = 0.0f;
     float _angularDrag = 0.05f;

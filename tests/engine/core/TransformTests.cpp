@@ -1,6 +1,9 @@
 // Transform hierarchy: world/local conversion and re-parenting with and without keeping the pose.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "engine/math/Rotation.h"
 #include "support/TestScene.h"
 
@@ -69,3 +72,74 @@ TEST_F(TransformTest, DeactivatingAParentReachesAReparentedChild) {
 }
 
 }  // namespace
+
+// What a cache keyed on the change clock relies on: every kind of pose change of a transform or
+// of an ancestor moves its chain past the clock, and a write of the same pose does not.
+TEST_F(TransformTest, ChangesOfTheChainPassTheClockAndSameWritesDoNot) {
+    child.SetParent(&parent, true);
+    Engine::Transform& grandchild = test.scene.CreateObject("grandchild").GetTransform();
+    grandchild.SetParent(&child, false);
+    Engine::Transform& other = test.scene.CreateObject("other").GetTransform();
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool childChanged;
+        bool grandchildChanged;
+    };
+    const std::vector<Case> cases{
+        {"local position",
+         [&] {
+             child.SetLocalPosition({1, 2, 3});
+         },
+         true, true},
+        {"local rotation", [&] { child.SetLocalRotation(Engine::Euler(0, 30, 0)); }, true, true},
+        {"local scale",
+         [&] {
+             child.SetLocalScale({1, 3, 1});
+         },
+         true, true},
+        {"local Euler angles",
+         [&] {
+             child.SetLocalEulerAngles({10, 0, 0});
+         },
+         true, true},
+        {"world position",
+         [&] {
+             child.SetPosition({4, 4, 4});
+         },
+         true, true},
+        {"world rotation", [&] { child.SetRotation(Engine::Euler(0, 0, 45)); }, true, true},
+        {"parent moved",
+         [&] {
+             parent.Translate({1, 0, 0});
+         },
+         true, true},
+        {"parent scaled",
+         [&] {
+             parent.SetLocalScale({5, 5, 5});
+         },
+         true, true},
+        {"new parent", [&] { child.SetParent(&other, false); }, true, true},
+        {"old parent again, same local pose", [&] { child.SetParent(&parent, false); }, true, true},
+        {"same local position", [&] { child.SetLocalPosition(child.GetLocalPosition()); }, false, false},
+        {"same local rotation", [&] { child.SetLocalRotation(child.GetLocalRotation()); }, false, false},
+        {"same scale", [&] { child.SetLocalScale(child.GetLocalScale()); }, false, false},
+        {"unrelated object moved",
+         [&] {
+             other.SetPosition({9, 9, 9});
+         },
+         false, false},
+        {"its child moved",
+         [&] {
+             grandchild.SetLocalPosition({0, 2, 0});
+         },
+         false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::uint64_t before = Engine::Transform::Clock();
+        c.change();
+        EXPECT_EQ(child.ChangedSince(before), c.childChanged);
+        EXPECT_EQ(grandchild.ChangedSince(before), c.grandchildChanged);
+    }
+}
