@@ -94,6 +94,7 @@ void Scene::FlushConstruction() {
 
 void Scene::OnComponentAttached(Component& component) {
     component._sequence = ++_nextSequence;
+    ++_structureVersion;
     if (_tearingDown) return;
     ActiveSceneScope active(*this);
     if (component.GetSceneObject().IsActiveInHierarchy()) ActivateComponent(component);
@@ -342,6 +343,7 @@ void Scene::DetachObject(SceneObject& object) {
     auto& list = object._parent ? object._parent->_children : _roots;
     std::erase_if(list, [&](const std::shared_ptr<SceneObject>& entry) { return entry.get() == &object; });
     object._parent = nullptr;
+    ++_structureVersion;
 }
 
 void Scene::DestroyComponentNow(Component& component) {
@@ -357,6 +359,7 @@ void Scene::DestroyComponentNow(Component& component) {
     if (component._pendingCreate) std::erase(_pendingCreate, &component);
     auto& list = component.GetSceneObject()._components;
     std::erase_if(list, [&](const std::shared_ptr<Component>& entry) { return entry.get() == &component; });
+    ++_structureVersion;
 }
 
 }  // namespace Engine

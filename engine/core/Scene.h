@@ -1,6 +1,7 @@
 #pragma once
 // Scene: owns the root scene objects, the engine services (time, random, input, screen,
 // preferences) and the scene systems. Destruction is deferred to the end of the frame.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -121,6 +122,11 @@ public:
     // Per-scene slot that a one-per-scene type registers its instance in.
     [[nodiscard]] Ref<Component>& SingletonSlot(std::type_index type) { return _singletons[type]; }
 
+    // Moves on whenever an object gets a new parent or loses one, or a component is added or
+    // removed: links cached between objects (a parent's component, the root canvas) hold while
+    // it stays the same.
+    [[nodiscard]] std::uint64_t StructureVersion() const { return _structureVersion; }
+
     // Active and enabled components in execution order (what the ticks walk).
     [[nodiscard]] const std::vector<Component*>& ActiveComponents() const { return _active; }
 
@@ -175,6 +181,7 @@ private:
     std::unordered_map<std::type_index, Ref<Component>> _singletons;
     int _constructionDepth = 0;
     unsigned long long _nextSequence = 0;
+    std::uint64_t _structureVersion = 0;
     bool _tearingDown = false;
 };
 

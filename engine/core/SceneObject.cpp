@@ -70,6 +70,7 @@ void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
     _parent = parent;
     (parent ? parent->_children : _scene->_roots).push_back(self);
     _transform->MarkChanged();
+    ++_scene->_structureVersion;
 
     if (worldPositionStays) {
         _transform->SetPosition(position);

@@ -29,9 +29,16 @@ void Collect(const SceneObject& object, std::vector<Graphic*>& out, bool raycast
     for (int i = 0; i < object.GetChildCount(); ++i) Collect(object.GetChild(i), out, raycastTargetsOnly);
 }
 
-void RefreshTree(const SceneObject& object) {
-    if (const auto* rect = object.GetComponent<RectTransform>()) rect->Refresh();
-    for (int i = 0; i < object.GetChildCount(); ++i) RefreshTree(object.GetChild(i));
+// Refreshes what changed since the last pass: an element whose Transform changed (its layout,
+// an outside move, a new parent) and everything below it.
+void RefreshTree(const SceneObject& object, bool aboveChanged, std::uint64_t lastPass) {
+    bool changed = aboveChanged;
+    if (const auto* rect = object.GetComponent<RectTransform>()) {
+        changed = rect->RefreshIfChanged(aboveChanged, lastPass);
+    } else {
+        changed = changed || object.GetTransform().ChangeStamp() > lastPass;
+    }
+    for (int i = 0; i < object.GetChildCount(); ++i) RefreshTree(object.GetChild(i), changed, lastPass);
 }
 
 }  // namespace
@@ -39,6 +46,14 @@ void RefreshTree(const SceneObject& object) {
 float Canvas::GetScaleFactor() const {
     if (_scaleMode == ScaleMode::ConstantPixelSize) return _constantScale > 0 ? _constantScale : 1.0f;
     const Screen& screen = GetScene().GetScreen();
+    if (screen.width == _scaled.width && screen.height == _scaled.height &&
+        _referenceResolution == _scaled.reference && _match == _scaled.match)
+        return _scaled.factor;
+    _scaled = {screen.width, screen.height, _referenceResolution, _match, ScaleFactorFor(screen)};
+    return _scaled.factor;
+}
+
+float Canvas::ScaleFactorFor(const Screen& screen) const {
     if (screen.width <= 0 || screen.height <= 0 || _referenceResolution.x <= 0 || _referenceResolution.y <= 0)
         return 1.0f;
     // Blend in log space, so a screen twice as wide and half as tall scales by 1 at 0.5.
@@ -75,7 +90,8 @@ void Canvas::PlaceOwnTransform() const {
 
 void Canvas::Refresh() const {
     PlaceOwnTransform();
-    RefreshTree(GetSceneObject());
+    RefreshTree(GetSceneObject(), false, _lastPass);
+    _lastPass = Transform::Clock();
 }
 
 void Canvas::OnCreate() {

@@ -5,6 +5,7 @@
 // screen pixels. Elements draw in hierarchy order (parents first, later siblings on top);
 // canvases draw by sorting order. A canvas inside another canvas is an ordinary element.
 // The first canvas of a scene brings up the scene's EventSystem (pointer clicks, pointer-over-UI).
+#include <cstdint>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -15,6 +16,7 @@ namespace Engine {
 
 class Graphic;
 class SceneObject;
+struct Screen;
 
 class Canvas : public Component {
 public:
@@ -60,6 +62,7 @@ protected:
 private:
     friend class RectTransform;
     void PlaceOwnTransform() const;
+    [[nodiscard]] float ScaleFactorFor(const Screen& screen) const;
 
     ScaleMode _scaleMode = ScaleMode::ScaleWithScreenSize;
     glm::vec2 _referenceResolution{1080.0f, 1920.0f};
@@ -67,6 +70,15 @@ private:
     float _constantScale = 1.0f;
     int _sortingOrder = 0;
     bool _registered = false;
+    // The scale factor for the screen and settings it was last worked out for.
+    struct Scaled {
+        int width = -1, height = -1;
+        glm::vec2 reference{0.0f};
+        float match = 0.0f;
+        float factor = 1.0f;
+    };
+    mutable Scaled _scaled;
+    mutable std::uint64_t _lastPass = 0;  // the Transform clock at the end of the last Refresh
 };
 
 }  // namespace Engine

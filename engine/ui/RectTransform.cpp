@@ -4,6 +4,7 @@
 
 #include <glm/common.hpp>
 
+#include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/math/MathUtil.h"
@@ -16,13 +17,22 @@ RectTransform& RectTransform::Ensure(SceneObject& object) {
     return object.AddComponent<RectTransform>();
 }
 
+void RectTransform::OnCreate() {
+    GetTransform().MarkChanged();  // a new rectangle for the elements below
+    Refresh();
+}
+
 void RectTransform::SetLayout(glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 pivot,
                               glm::vec2 sizeDelta) {
+    if (anchorMin == _anchorMin && anchorMax == _anchorMax && pivot == _pivot && sizeDelta == _sizeDelta)
+        return;
     Refresh();  // take any outside move first, so the anchored position is the one kept
     _anchorMin = anchorMin;
     _anchorMax = anchorMax;
     _pivot = pivot;
     _sizeDelta = sizeDelta;
+    // The rectangle changed: sizes cached here and below, and the canvas pass, see it.
+    GetTransform().MarkChanged();
     Refresh();
 }
 
@@ -40,29 +50,47 @@ void RectTransform::SetAnchoredPosition(glm::vec2 position) {
     transform.SetLocalPosition({_writtenLocal, local.z});
 }
 
+const RectTransform::Links& RectTransform::GetLinks() const {
+    const std::uint64_t version = GetScene().StructureVersion();
+    if (_links.version == version) return _links;
+    _links = {};
+    _links.version = version;
+    const SceneObject& object = GetSceneObject();
+    const SceneObject* parent = object.GetParent();
+    _links.parent = parent ? parent->GetComponent<RectTransform>() : nullptr;
+    for (const SceneObject* node = &object; node; node = node->GetParent()) {
+        if (auto* canvas = node->GetComponent<Canvas>()) _links.rootCanvas = canvas;
+    }
+    Canvas* own = object.GetComponent<Canvas>();
+    if (own && own == _links.rootCanvas) _links.ownRootCanvas = own;
+    return _links;
+}
+
 const RectTransform* RectTransform::ParentRect() const {
-    const SceneObject* parent = GetSceneObject().GetParent();
-    return parent ? parent->GetComponent<RectTransform>() : nullptr;
+    return GetLinks().parent;
 }
 
 Canvas* RectTransform::OwnRootCanvas() const {
-    Canvas* canvas = GetSceneObject().GetComponent<Canvas>();
-    return canvas && canvas->IsRootCanvas() ? canvas : nullptr;
+    return GetLinks().ownRootCanvas;
 }
 
 Canvas* RectTransform::GetCanvas() const {
-    Canvas* root = nullptr;
-    for (const SceneObject* node = &GetSceneObject(); node; node = node->GetParent()) {
-        if (auto* canvas = node->GetComponent<Canvas>()) root = canvas;
-    }
-    return root;
+    return GetLinks().rootCanvas;
 }
 
 glm::vec2 RectTransform::GetSize() const {
-    if (const Canvas* canvas = OwnRootCanvas()) return canvas->GetSize();
-    const RectTransform* parent = ParentRect();
-    const glm::vec2 parentSize = parent ? parent->GetSize() : glm::vec2(0.0f);
-    return parentSize * (_anchorMax - _anchorMin) + _sizeDelta;
+    const Links& links = GetLinks();
+    if (links.ownRootCanvas) return links.ownRootCanvas->GetSize();
+    const glm::vec2 canvasSize = links.rootCanvas ? links.rootCanvas->GetSize() : glm::vec2(-1.0f);
+    // Every change that moves a size (a layout here or above, a new parent) marks a Transform of
+    // the chain; the canvas's own size follows the screen.
+    if (_sizeKnown && canvasSize == _sizeCanvas && !GetTransform().ChangedSince(_sizeAt)) return _size;
+    const glm::vec2 parentSize = links.parent ? links.parent->GetSize() : glm::vec2(0.0f);
+    _size = parentSize * (_anchorMax - _anchorMin) + _sizeDelta;
+    _sizeCanvas = canvasSize;
+    _sizeAt = Transform::Clock();
+    _sizeKnown = true;
+    return _size;
 }
 
 Rect RectTransform::GetRect() const {
@@ -93,6 +121,13 @@ void RectTransform::Refresh() const {
     const glm::vec2 target = reference + _anchoredPosition;
     if (target != current) transform.SetLocalPosition({target, local.z});
     _writtenLocal = target;
+}
+
+bool RectTransform::RefreshIfChanged(bool aboveChanged, std::uint64_t lastPass) const {
+    const bool changed = aboveChanged || !_passed || GetTransform().ChangeStamp() > lastPass;
+    _passed = true;
+    if (changed) Refresh();
+    return changed;
 }
 
 void RectTransform::RefreshChain() const {

@@ -14,6 +14,8 @@
 // The anchored position is kept when the parent's rectangle changes (a corner-anchored element
 // stays in its corner when the window resizes). Moving the Transform directly (setting its world
 // position) moves the element: the next read takes the Transform's new position.
+#include <cstdint>
+
 #include <glm/vec2.hpp>
 
 #include "engine/core/Component.h"
@@ -54,13 +56,27 @@ public:
 
     // The root canvas above (or on) this element, or nullptr.
     [[nodiscard]] Canvas* GetCanvas() const;
-    // Brings the Transform in line with the layout (the canvas does this every frame).
+    // Brings the Transform in line with the layout.
     void Refresh() const;
+    // The canvas's pass over its elements each frame: refreshes this element when it, its
+    // layout or an element above it changed since the last pass (`aboveChanged`, or a
+    // Transform changed after the clock value `lastPass`); returns whether it did.
+    bool RefreshIfChanged(bool aboveChanged, std::uint64_t lastPass) const;
 
 protected:
-    void OnCreate() override { Refresh(); }
+    void OnCreate() override;
 
 private:
+    // The parent's RectTransform and this object's own root Canvas, found again when the
+    // scene's structure changed.
+    struct Links {
+        const RectTransform* parent = nullptr;
+        Canvas* ownRootCanvas = nullptr;
+        Canvas* rootCanvas = nullptr;
+        std::uint64_t version = ~std::uint64_t{0};
+    };
+    const Links& GetLinks() const;
+
     void SetLayout(glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 pivot, glm::vec2 sizeDelta);
     [[nodiscard]] const RectTransform* ParentRect() const;
     [[nodiscard]] Canvas* OwnRootCanvas() const;
@@ -76,6 +92,14 @@ private:
     // Reads adopt a Transform moved from outside, hence mutable.
     mutable glm::vec2 _anchoredPosition{0.0f, 0.0f};
     mutable glm::vec2 _writtenLocal{0.0f, 0.0f};  // the local x, y this element last gave the Transform
+    mutable Links _links;
+    // The size as last computed, the clock value then and the root canvas's size it was
+    // computed under: it holds while no Transform from here up changed and the canvas did not.
+    mutable glm::vec2 _size{0.0f};
+    mutable glm::vec2 _sizeCanvas{-1.0f};
+    mutable std::uint64_t _sizeAt = 0;
+    mutable bool _sizeKnown = false;
+    mutable bool _passed = false;  // seen by a canvas pass
 };
 
 }  // namespace Engine

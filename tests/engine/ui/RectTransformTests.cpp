@@ -1,6 +1,9 @@
 // RectTransform layout against its parent up to the canvas, and the canvas's scaling with the screen.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "support/MathTestUtil.h"
 #include "tests/engine/ui/UiTestUtil.h"
 
@@ -165,6 +168,126 @@ TEST(RectTransformTest, ATemplateLaysOutWhateverOrderItsFieldsWereSetIn) {
     });
     EXPECT_TRUE(Engine::Testing::VecNear(icon->GetTransform().GetPosition(), {510, 930, 0}));
     EXPECT_TRUE(RectNear(icon->GetScreenRect(), {460, 880, 50, 50}));
+}
+
+}  // namespace
+
+namespace {
+
+// The canvas lays out only what changed since its last pass; after any change, a frame must leave
+// every element where a scene built in the final state from scratch puts it (the positions the
+// renderer reads, and the rectangles' sizes).
+TEST(RectTransformTest, AFramePassAfterAChangeLaysOutAsAFreshScene) {
+    struct State {
+        int width = 540, height = 960;
+        glm::vec2 reference{1080, 1920};
+        Layout panel{{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, -40}};
+        Layout other{{0, 0}, {0.5f, 0.5f}, {0, 0}, {10, 10}, {0, 0}};
+        bool barUnderOther = false;
+        glm::vec2 holderOffset{0, 0};  // a plain object between the bar and the badge
+    };
+    struct Scene {
+        explicit Scene(const State& state) : ui(state.width, state.height) {
+            ui.canvas->SetScaleMode(Canvas::ScaleMode::ScaleWithScreenSize);
+            ui.canvas->SetReferenceResolution(state.reference);
+            ui.canvas->SetMatchWidthOrHeight(0);
+            panel = &ui.Add<RectTransform>("panel", state.panel);
+            other = &ui.Add<RectTransform>("other", state.other);
+            bar = &ui.Add<RectTransform>("bar", {{0, 1}, {1, 1}, {0.5f, 1}, {0, -10}, {-20, 60}},
+                                         &(state.barUnderOther ? other : panel)->GetSceneObject());
+            auto& holder = ui.test.scene.CreateObject("holder", &bar->GetSceneObject());
+            holder.GetTransform().SetLocalPosition({state.holderOffset, 0});
+            badge = &ui.Add<RectTransform>("badge", {{1, 0}, {1, 0}, {1, 0}, {-5, 5}, {30, 30}}, &holder);
+            ui.test.RunFrame();
+        }
+        [[nodiscard]] std::vector<RectTransform*> Elements() const { return {panel, other, bar, badge}; }
+        UiScene ui;
+        RectTransform *panel, *other, *bar, *badge;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(State&)> final;
+        std::function<void(Scene&)> change;
+    };
+    const Case cases[] = {
+        {"parent's size",
+         [](State& s) {
+             s.panel.sizeDelta = {-100, -300};
+         },
+         [](Scene& s) {
+             s.panel->SetSizeDelta({-100, -300});
+         }},
+        {"parent's anchors",
+         [](State& s) {
+             s.panel.anchorMax = {0.6f, 0.8f};
+         },
+         [](Scene& s) {
+             s.panel->SetAnchorMax({0.6f, 0.8f});
+         }},
+        {"parent's pivot",
+         [](State& s) {
+             s.panel.pivot = {0, 1};
+         },
+         [](Scene& s) {
+             s.panel->SetPivot({0, 1});
+         }},
+        {"screen size", [](State& s) { s.width = 1080, s.height = 2340; },
+         [](Scene& s) {
+             s.ui.test.scene.GetScreen() = {1080, 2340};
+         }},
+        {"canvas reference",
+         [](State& s) {
+             s.reference = {720, 1280};
+         },
+         [](Scene& s) {
+             s.ui.canvas->SetReferenceResolution({720, 1280});
+         }},
+        {"new parent", [](State& s) { s.barUnderOther = true; },
+         [](Scene& s) { s.bar->GetSceneObject().SetParent(&s.other->GetSceneObject(), false); }},
+        {"plain object between moved",
+         [](State& s) {
+             s.holderOffset = {-50, 20};
+         },
+         [](Scene& s) {
+             s.badge->GetSceneObject().GetParent()->GetTransform().SetLocalPosition({-50, 20, 0});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        State start, end;
+        c.final(end);
+        Scene changed(start);
+        c.change(changed);
+        changed.ui.test.RunFrame();
+        const Scene fresh(end);
+        const auto got = changed.Elements(), expected = fresh.Elements();
+        for (size_t i = 0; i < got.size(); ++i) {
+            SCOPED_TRACE(got[i]->GetSceneObject().GetName());
+            EXPECT_TRUE(Engine::Testing::VecNear(got[i]->GetTransform().GetPosition(),
+                                                 expected[i]->GetTransform().GetPosition()));
+            EXPECT_TRUE(RectNear(got[i]->GetRect(), expected[i]->GetRect()));
+        }
+    }
+}
+
+// Frames with nothing changed leave the layout alone; an element moved from outside between two
+// frames keeps its new place, and its children come along.
+TEST(RectTransformTest, QuietFramesKeepOutsideMoves) {
+    UiScene ui;
+    auto& marker =
+        ui.Add<RectTransform>("marker", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {40, 40}});
+    auto& tip =
+        ui.Add<RectTransform>("tip", {{1, 1}, {1, 1}, {0, 0}, {0, 0}, {10, 10}}, &marker.GetSceneObject());
+    ui.test.RunFrames(2);
+    const std::uint64_t before = Engine::Transform::Clock();
+    ui.test.RunFrames(2);
+    EXPECT_FALSE(tip.GetTransform().ChangedSince(before)) << "a quiet frame wrote a layout";
+
+    marker.GetTransform().SetPosition({100, 200, 0});
+    ui.test.RunFrame();
+    EXPECT_TRUE(Engine::Testing::VecNear(marker.GetTransform().GetPosition(), {100, 200, 0}));
+    EXPECT_TRUE(Engine::Testing::VecNear(tip.GetTransform().GetPosition(), {120, 220, 0}));
+    EXPECT_TRUE(Engine::Testing::VecNear(glm::vec3(marker.GetAnchoredPosition(), 0), {-170, -280, 0}));
 }
 
 }  // namespace
