@@ -1,9 +1,10 @@
 // Cost of a frame of the real race: the longest shipped level with four bots, played headless by
 // the autoplayer from the first touch to the player's finish. Reports the median and the worst
 // frame, split into physics (the world steps), tweens (physics-tick and frame tweens) and logic
-// (everything else: components, routines, UI), and the heap allocations per frame outside the
-// frames in which scene objects come and go and the frames right after (wall crashes and respawns,
-// energy orbs, fragments, and the start of their new components).
+// (everything else: components, routines, UI), and the heap allocations per frame by kind of frame:
+// crash (a wall broke), respawn (a wall rose again), level load (the next level is built, after the
+// pop-up's button) and steady (every other frame, objects coming and going for other reasons
+// included).
 #include <benchmark/benchmark.h>
 
 #include <LinearMath/btAlignedAllocator.h>
@@ -17,6 +18,8 @@
 #include "engine/core/SceneSystem.h"
 #include "engine/platform/Log.h"
 #include "game/levels/LevelFile.h"
+#include "game/levels/LevelManager.h"
+#include "game/obstacles/Wall.h"
 #include "game/scene/Autoplayer.h"
 #include "game/scene/GameSession.h"
 
@@ -79,15 +82,30 @@ void AddMarks(Scene& scene) {
     scene.GetSystem<Mark<Part::FrameTweens, false>>();
 }
 
-// Every object of the scene, to tell the frames in which objects came or went.
-std::vector<const SceneObject*> Objects(const Scene& scene) {
-    std::vector<const SceneObject*> objects;
-    scene.ForEachObject(true, [&objects](SceneObject& object) {
-        objects.push_back(&object);
-        return true;
-    });
-    std::sort(objects.begin(), objects.end());
-    return objects;
+// The walls of the scene and whether each has been crashed, to tell crash and respawn frames.
+std::vector<std::pair<const Wall*, bool>> Walls(const Scene& scene) {
+    std::vector<std::pair<const Wall*, bool>> walls;
+    for (const Wall* wall : scene.FindObjectsOfType<Wall>(true))
+        walls.emplace_back(wall, wall->HasBeenCrashed());
+    std::sort(walls.begin(), walls.end());
+    return walls;
+}
+
+enum class FrameKind { Steady, Crash, Respawn, LevelLoad, Count };
+
+FrameKind KindOf(const std::vector<std::pair<const Wall*, bool>>& before,
+                 const std::vector<std::pair<const Wall*, bool>>& after, bool loaded) {
+    if (loaded) return FrameKind::LevelLoad;
+    bool crash = false, respawn = false;
+    for (const auto& [wall, crashed] : after) {
+        auto old = std::lower_bound(before.begin(), before.end(), std::pair{wall, false});
+        if (old == before.end() || old->first != wall) {
+            respawn = true;
+        } else if (crashed && !old->second) {
+            crash = true;
+        }
+    }
+    return crash ? FrameKind::Crash : respawn ? FrameKind::Respawn : FrameKind::Steady;
 }
 
 // The shipped level with the longest track, raced by four bots.
@@ -118,7 +136,8 @@ struct Samples {
 void BM_RaceFrame(benchmark::State& state) {
     Engine::Log::SetTerminalEnabled(false);
     Samples total, physics, tweens, logic;
-    long long steadyAllocations = 0, steadyFrames = 0, allocatingSteadyFrames = 0, frames = 0;
+    constexpr int Kinds = static_cast<int>(FrameKind::Count);
+    long long allocations[Kinds] = {}, kindFrames[Kinds] = {}, allocatingFrames[Kinds] = {}, frames = 0;
     for (auto _ : state) {
         state.PauseTiming();
         GameSession::Options options;
@@ -126,14 +145,23 @@ void BM_RaceFrame(benchmark::State& state) {
         GameSession session(std::move(options));
         AddMarks(session.GetScene());
         Autoplayer finger(session);
+        bool loaded = false;
+        int loads = 0;
+        session.Refs().levelManager->LevelLoadedEvent.Subscribe([&](LevelEnvironment&) {
+            loaded = true;
+            ++loads;
+        });
         session.RunFrames(2);
-        std::vector<const SceneObject*> objects = Objects(session.GetScene());
-        bool changedLastFrame = true;
+        std::vector<std::pair<const Wall*, bool>> walls = Walls(session.GetScene());
+        // The race, then on to the next level's load and a second after it.
+        int afterRace = 0, afterLoad = 0;
         state.ResumeTiming();
-        while (session.Races().empty() && frames < 60 * 120) {
+        while (afterLoad < 60 && afterRace < 60 * 30 && frames < 60 * 150) {
             state.PauseTiming();
+            const bool racing = session.Races().empty();
             finger.Update();
             g_parts = {};
+            loaded = false;
             const long long allocationsBefore = BenchSupport::HeapAllocations();
             state.ResumeTiming();
 
@@ -142,21 +170,23 @@ void BM_RaceFrame(benchmark::State& state) {
             const double frame = Since(start);
 
             state.PauseTiming();
-            const long long allocations = BenchSupport::HeapAllocations() - allocationsBefore;
-            ++frames;
-            total.values.push_back(frame);
-            physics.values.push_back(g_parts.physics);
-            tweens.values.push_back(g_parts.tweens);
-            logic.values.push_back(frame - g_parts.physics - g_parts.tweens);
-            std::vector<const SceneObject*> after = Objects(session.GetScene());
-            const bool changed = after != objects;
-            if (!changed && !changedLastFrame) {
-                ++steadyFrames;
-                steadyAllocations += allocations;
-                allocatingSteadyFrames += allocations > 0 ? 1 : 0;
+            const long long made = BenchSupport::HeapAllocations() - allocationsBefore;
+            if (racing) {
+                ++frames;
+                total.values.push_back(frame);
+                physics.values.push_back(g_parts.physics);
+                tweens.values.push_back(g_parts.tweens);
+                logic.values.push_back(frame - g_parts.physics - g_parts.tweens);
+            } else {
+                ++afterRace;
             }
-            objects = std::move(after);
-            changedLastFrame = changed;
+            if (loads > 1) ++afterLoad;
+            std::vector<std::pair<const Wall*, bool>> now = Walls(session.GetScene());
+            const int kind = static_cast<int>(KindOf(walls, now, loaded && loads > 1));
+            walls = std::move(now);
+            ++kindFrames[kind];
+            allocations[kind] += made;
+            allocatingFrames[kind] += made > 0 ? 1 : 0;
             state.ResumeTiming();
         }
     }
@@ -165,10 +195,15 @@ void BM_RaceFrame(benchmark::State& state) {
     physics.Report(state, "physics");
     tweens.Report(state, "tweens");
     logic.Report(state, "logic");
-    state.counters["allocs_per_steady_frame"] =
-        steadyFrames ? static_cast<double>(steadyAllocations) / static_cast<double>(steadyFrames) : 0;
-    state.counters["steady_frames_allocating"] = static_cast<double>(allocatingSteadyFrames);
-    state.counters["steady_frames"] = static_cast<double>(steadyFrames);
+    const char* names[Kinds] = {"steady", "crash", "respawn", "load"};
+    for (int kind = 0; kind < Kinds; ++kind) {
+        const std::string name = names[kind];
+        state.counters["allocs_per_" + name + "_frame"] =
+            kindFrames[kind] ? static_cast<double>(allocations[kind]) / static_cast<double>(kindFrames[kind])
+                             : 0;
+        state.counters[name + "_frames"] = static_cast<double>(kindFrames[kind]);
+        state.counters[name + "_frames_allocating"] = static_cast<double>(allocatingFrames[kind]);
+    }
 }
 BENCHMARK(BM_RaceFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 
