@@ -18,6 +18,8 @@
 namespace {
 
 constexpr float TrackThickness = 1.0f;
+// The racers' movement sets their run velocity; a track with friction would tip them forward.
+constexpr float TrackFriction = 0.0f;
 constexpr float FinishHeight = 4.0f;
 constexpr float FinishDepth = 1.0f;
 // The painted finish stripe on the track.
@@ -52,6 +54,7 @@ SceneObject& BuildLevel(const LevelSpec& def, const std::shared_ptr<Engine::Mate
     SceneObject& track = scene.CreateObject("Track", &root);
     track.SetLayer(Layers::Ground);
     auto& ground = track.AddComponent<Engine::BoxCollider>();
+    ground.SetFriction(TrackFriction);
     ground.SetSize({def.trackWidth, TrackThickness, std::abs(to - from)});
     ground.SetCenter({0, -TrackThickness * 0.5f, (from + to) * 0.5f});
     AddBoxVisual(scene, track, "Ground", ground.GetCenter(), ground.GetSize(),

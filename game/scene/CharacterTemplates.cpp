@@ -115,6 +115,7 @@ Body BuildRacer(Scene& scene, const std::string& name, std::string_view tag, int
     auto& capsule = root.AddComponent<Engine::CapsuleCollider>();
     capsule.SetRadius(tuning.characterRadius);
     capsule.SetHeight(tuning.characterHeight);
+    capsule.SetFriction(tuning.characterFriction);
     root.AddComponent<RigidbodyRotationStabilizer>();
 
     SceneObject& model = scene.CreateObject("Model", &root);

@@ -20,6 +20,9 @@ struct Tuning {
     float characterRadius = 0.4f;
     float characterHeight = 1.8f;
     float characterMass = 60;
+    // The movement sets the body's run velocity itself; friction at the feet would only tip it forward
+    // (the track's surface has none either).
+    float characterFriction = 0;
     Engine::Color playerColor{0.2f, 0.55f, 1.0f};
     std::array<Engine::Color, BotCount> botColors{
         {{0.95f, 0.3f, 0.3f}, {0.3f, 0.8f, 0.35f}, {0.7f, 0.4f, 0.9f}, {0.95f, 0.6f, 0.2f}}};

@@ -92,6 +92,31 @@ TEST_F(RaceTest, BotsThatSenseNoWallNeverThrow) {
     }
 }
 
+TEST_F(RaceTest, RacersRunUprightAtTheirRunSpeed) {
+    // Friction at the feet against the velocity the movement sets used to tip every racer onto its
+    // face within a second; a lying body then threw its kunai under the track.
+    Start(MakeLevel(4, 200, {}));
+    StartRaceWithTap({270, 5});
+    std::vector<PlayableCharacter*> racers{&Player()};
+    for (const BotCharacterRefs& bot : Refs().botParts) racers.push_back(bot.character.Get());
+    std::vector<float> startZ;
+    for (PlayableCharacter* racer : racers) startZ.push_back(racer->GetTransform().GetPosition().z);
+    float worstTilt = 0;
+    for (int frame = 0; frame < 60 * 6; ++frame) {
+        session->RunFrame();
+        for (PlayableCharacter* racer : racers) {
+            const float up = glm::dot(racer->GetTransform().Up(), glm::vec3(0, 1, 0));
+            worstTilt = std::max(worstTilt, glm::degrees(std::acos(std::clamp(up, -1.0f, 1.0f))));
+        }
+    }
+    EXPECT_LT(worstTilt, 5.0f);
+    for (size_t i = 0; i < racers.size(); ++i) {
+        const float speed = racers[i]->GetSceneObject().GetComponent<PlayerMovement>()->InitialRunSpeed();
+        EXPECT_NEAR(racers[i]->GetTransform().GetPosition().z - startZ[i], speed * 6, speed * 0.1f)
+            << racers[i]->GetSceneObject().GetName();
+    }
+}
+
 TEST_F(RaceTest, ThePlayersWallSphereLightsWallsInReachAndDropsThemAsTheyLeaveOrCrash) {
     // Walls beside the player's lane, so its body never breaks them.
     std::vector<glm::vec2> walls;
