@@ -45,6 +45,8 @@ public:
     // The normal run speed (the editor's _runSpeed).
     [[nodiscard]] float InitialRunSpeed() const { return _initialRunSpeed; }
     [[nodiscard]] float LerpFactor() const { return _lerpFactor; }
+    // Where the character stands at a level's start (feet on the track).
+    [[nodiscard]] const glm::vec3& StartPosition() const { return _initialPosition; }
 
     // Sets the current speed (a hook for animation events).
     void SetRunSpeed(float newRunSpeed) { _currentRunSpeed = newRunSpeed; }

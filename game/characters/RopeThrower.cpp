@@ -1,5 +1,6 @@
 #include "game/characters/RopeThrower.h"
 
+#include <algorithm>
 #include <cassert>
 #include <memory>
 
@@ -367,7 +368,12 @@ Engine::Routine RopeThrower::AfterCrash(glm::vec3 throwPoint) {
 
     if (Engine::Rigidbody* body = _rigidbody.Get()) {
         const glm::vec3 position = body->GetPosition();
-        body->SetPosition({position.x, throwPoint.y - 1, position.z});
+        // Never inside the track: a kunai caught close to it in flight would set the body below its
+        // surface, and the body would fall through.
+        float height = throwPoint.y - 1;
+        if (const PlayerMovement* movement = _playerMovement.Get())
+            height = std::max(height, movement->StartPosition().y);
+        body->SetPosition({position.x, height, position.z});
         body->SetRotation(Engine::Identity());
         body->SetAngularVelocity(glm::vec3(0.0f));
         glm::vec3 velocity = body->GetVelocity();

@@ -11,6 +11,7 @@
 #include "engine/fx/RopeCable.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "game/characters/KunaiTriggerListener.h"
 #include "game/characters/RopeRig.h"
 #include "game/obstacles/WallBuilder.h"
 
@@ -199,6 +200,26 @@ TEST_F(ThrowTimelineTest, AfterAWallShattersAThrowAtNothingStillCatchesAWallOrAR
         }
         EXPECT_NEAR(arrivedAt.z, from.z + 6, 1.5f) << "pulled to where the kunai touched it";
     }
+}
+
+// The thrower is set upright 1 m below where the kunai caught the wall; a kunai caught close to the
+// track (a tipped thrower's arc dips under it) used to set the body into the track, where it fell
+// for ever and the race never ended.
+TEST_F(ThrowTimelineTest, AKunaiCaughtLowInFlightLandsTheThrowerOnTheTrack) {
+    Start(MakeLevel(0, 200, {{3, 8}}), Standing());
+    WatchRelease();
+    const float standing = PlayerPosition().y;
+    StartRaceWithTap(OnScreen(glm::vec3(0, 0, 30)));
+    ASSERT_TRUE(RunUntil([&] { return released; }));
+    Wall& wall = *Walls().front();
+    Thrower()._ropeEnd->SetPosition({0, 0.2f, 6});
+    Thrower()._kunaiTriggerListener->HitWallEvent.Raise(&wall);
+    ASSERT_TRUE(RunUntil([&] { return !hits.empty(); }));
+    session->RunFrames(60);
+
+    EXPECT_TRUE(misses.empty());
+    EXPECT_NEAR(arrivedAt.z, 6, 0.5f) << "pulled to where the kunai caught the wall";
+    EXPECT_NEAR(PlayerPosition().y, standing, 0.05f);
 }
 
 TEST_F(ThrowTimelineTest, APullAtARivalKnocksItBackAndTheirCollisionsReturnHalfASecondAfterTheReset) {
