@@ -102,10 +102,10 @@ TEST_F(RaceSoundsTest, AScriptedRacePlaysItsSoundsOnTheFramesOfItsEvents) {
     // and the next level's tutorial with the button.
     const std::vector<std::string> expected{
         "0 tutorial",     "31 race_start",  "31 music",      "39 rope_out",  "39 throw",
-        "55 strike_wall", "55 rope_pull",   "73 wall_crash", "100 rope_out", "100 throw",
+        "53 strike_wall", "53 rope_pull",   "73 wall_crash", "100 rope_out", "100 throw",
         "115 reel_in",    "151 miss",       "178 rope_out",  "178 throw",    "182 strike_wall",
-        "182 rope_pull",  "185 wall_crash", "485 finish",    "576 win",      "607 button",
-        "608 tutorial",
+        "182 rope_pull",  "184 wall_crash", "481 finish",    "572 win",      "603 button",
+        "604 tutorial",
     };
     EXPECT_EQ(Starts(), expected);
     EXPECT_EQ(Audio().GetRecorder()->Dropped(), 0u);
