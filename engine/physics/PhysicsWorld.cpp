@@ -727,8 +727,9 @@ void PhysicsWorld::ApplyPendingAccelerations(float step) {
             bullet.setLinearVelocity(bullet.getLinearVelocity() +
                                      ToBullet(body->_pendingAcceleration * step));
         if (body->_pendingAngularAcceleration != glm::vec3(0.0f))
-            bullet.setAngularVelocity(bullet.getAngularVelocity() +
-                                      ToBullet(body->_pendingAngularAcceleration * step));
+            bullet.setAngularVelocity(
+                bullet.getAngularVelocity() +
+                ToBullet(body->_pendingAngularAcceleration * body->_angularFactor * step));
         body->_pendingAcceleration = body->_pendingAngularAcceleration = glm::vec3(0.0f);
     }
 }

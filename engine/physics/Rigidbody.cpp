@@ -77,6 +77,12 @@ void Rigidbody::SetAngularDrag(float angularDrag) {
     _body->setDamping(_drag, _angularDrag);
 }
 
+void Rigidbody::SetFreezeRotation(bool x, bool y, bool z) {
+    _angularFactor = {x ? 0.0f : 1.0f, y ? 0.0f : 1.0f, z ? 0.0f : 1.0f};
+    _body->setAngularFactor(ToBullet(_angularFactor));
+    _body->setAngularVelocity(_body->getAngularVelocity() * ToBullet(_angularFactor));
+}
+
 void Rigidbody::ApplyMassProperties() {
     const glm::vec3 gravity = _world ? _world->GetGravity() : glm::vec3(0.0f, -9.81f, 0.0f);
     int flags = _body->getCollisionFlags();
@@ -182,7 +188,7 @@ glm::vec3 Rigidbody::GetAngularVelocity() const {
 
 void Rigidbody::SetAngularVelocity(const glm::vec3& angularVelocity) {
     if (_kinematic) return;
-    _body->setAngularVelocity(ToBullet(angularVelocity));
+    _body->setAngularVelocity(ToBullet(angularVelocity * _angularFactor));
 }
 
 void Rigidbody::AddForce(const glm::vec3& force, ForceMode mode) {
@@ -216,7 +222,7 @@ void Rigidbody::AddTorque(const glm::vec3& torque, ForceMode mode) {
             _body->applyTorqueImpulse(ToBullet(torque));
             break;
         case ForceMode::VelocityChange:
-            _body->setAngularVelocity(_body->getAngularVelocity() + ToBullet(torque));
+            _body->setAngularVelocity(_body->getAngularVelocity() + ToBullet(torque * _angularFactor));
             break;
     }
 }

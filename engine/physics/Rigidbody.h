@@ -13,6 +13,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
+#include <glm/vector_relational.hpp>
 
 #include "engine/core/Component.h"
 
@@ -48,6 +49,12 @@ public:
     void SetDrag(float drag);
     [[nodiscard]] float GetAngularDrag() const { return _angularDrag; }
     void SetAngularDrag(float angularDrag);
+
+    // Stops turning about the chosen world axes: contacts, torques and angular velocities set from
+    // code all leave those components at zero (an upright character frozen in x and z only turns
+    // about y). Turning the transform still turns the body.
+    void SetFreezeRotation(bool x, bool y, bool z);
+    [[nodiscard]] glm::bvec3 GetFreezeRotation() const { return glm::equal(_angularFactor, glm::vec3(0.0f)); }
 
     // Pose of the body's object in world space (the transform's until the body is in a world).
     [[nodiscard]] glm::vec3 GetPosition() const;
@@ -97,6 +104,7 @@ private:
     glm::vec3 _centerOfMass{0.0f};     // in the object's frame
     glm::vec3 _pendingAcceleration{0.0f};
     glm::vec3 _pendingAngularAcceleration{0.0f};
+    glm::vec3 _angularFactor{1.0f};  // 0 on a frozen axis
     glm::vec3 _movePosition{0.0f};
     glm::quat _moveRotation{1.0f, 0.0f, 0.0f, 0.0f};
     // The transform pose after the last write-back, to notice moves made through the transform.

@@ -60,6 +60,63 @@ TEST_F(BodyTest, AccelerationTorqueIsTheSameWhateverTheInertia) {
     for (Engine::Rigidbody* body : bodies) EXPECT_TRUE(VecNear(body->GetAngularVelocity(), {0, 5 * Step, 0}));
 }
 
+TEST_F(BodyTest, FrozenAxesDoNotTurnWhateverTurnsThem) {
+    struct Case {
+        const char* name;
+        void (*turn)(Engine::Rigidbody&);
+    };
+    const Case cases[] = {
+        {"angular velocity",
+         [](Engine::Rigidbody& b) {
+             b.SetAngularVelocity({3, 2, 1});
+         }},
+        {"velocity-change torque",
+         [](Engine::Rigidbody& b) {
+             b.AddTorque({3, 2, 1}, Engine::ForceMode::VelocityChange);
+         }},
+        {"acceleration torque",
+         [](Engine::Rigidbody& b) {
+             b.AddTorque({150, 100, 50}, Engine::ForceMode::Acceleration);
+         }},
+        {"force torque",
+         [](Engine::Rigidbody& b) {
+             b.AddTorque({30, 20, 10});
+         }},
+        {"impulse torque",
+         [](Engine::Rigidbody& b) {
+             b.AddTorque({3, 2, 1}, Engine::ForceMode::Impulse);
+         }},
+    };
+    float x = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& object = Object(c.name, {x += 5, 5, 0});
+        Box(object);
+        auto& body = Body(object, false, false);
+        body.SetFreezeRotation(true, false, true);
+        c.turn(body);
+        Tick(3);
+        const glm::vec3 spin = body.GetAngularVelocity();
+        EXPECT_EQ(spin.x, 0.0f);
+        EXPECT_EQ(spin.z, 0.0f);
+        EXPECT_GT(spin.y, 0.0f);
+        EXPECT_NEAR(body.GetTransform().Up().y, 1.0f, 1e-5f) << "still upright";
+    }
+}
+
+TEST_F(BodyTest, AFrozenBodyLandingOnItsEdgeStaysUpright) {
+    auto& ground = Object("Ground", {0, -0.5f, 0});
+    Box(ground, {20, 1, 20});
+    auto& object = Object("Box", {0, 2, 0});
+    object.GetTransform().SetRotation(Engine::AngleAxis(30, Engine::Forward()));  // tilted: lands on an edge
+    Box(object);
+    auto& body = Body(object);
+    body.SetFreezeRotation(true, true, true);
+    Tick(100);
+    EXPECT_NEAR(Engine::Angle(body.GetRotation(), Engine::AngleAxis(30, Engine::Forward())), 0.0f, 1e-3f);
+    EXPECT_EQ(body.GetFreezeRotation(), glm::bvec3(true));
+}
+
 // The run-speed pattern: each physics tick a velocity change of forward x speed x step x 50
 // minus the current horizontal velocity.
 struct RunSpeed : Engine::Component {
