@@ -581,7 +581,7 @@ std::string FormatBalanceJson(const BalanceReport& report) {
 BalanceOutcome RunBalanceCommand(const BalanceCommand& command, std::string& message) {
     ContentReport content;
     BalanceOptions options;
-    options.catalogue = LoadLevelCatalogue(command.levelsDir, Tuning::BotCount, content);
+    options.catalogue = LoadLevelCatalogue(command.levelsDir, Tuning::BotLimits, content);
     if (!content.Ok()) {
         message = "the level content in '" + command.levelsDir + "' has " +
                   std::to_string(content.errors.size()) + " error(s), listed above";

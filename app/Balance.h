@@ -4,7 +4,7 @@
 // pulls, misses and fevers per race).
 //
 //   BalanceOptions options;
-//   options.catalogue = LoadLevelCatalogue(dir, Tuning::BotCount, report);
+//   options.catalogue = LoadLevelCatalogue(dir, Tuning::BotLimits, report);
 //   std::string error;
 //   if (auto report = RunBalance(options, error)) std::cout << FormatBalanceTable(*report);
 //

@@ -48,7 +48,7 @@ std::unique_ptr<GameRun> GameRun::Build(CommandLine command, int& exitCode) {
     }
 
     ContentReport report;
-    LevelCatalogueSpec catalogue = LoadLevelCatalogue(command.levelsDir, Tuning::BotCount, report);
+    LevelCatalogueSpec catalogue = LoadLevelCatalogue(command.levelsDir, Tuning::BotLimits, report);
     if (!report.Ok()) {
         return fail(ExitCode::BadContent, "the level content in '" + command.levelsDir + "' has " +
                                               std::to_string(report.errors.size()) +

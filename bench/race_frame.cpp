@@ -111,7 +111,7 @@ FrameKind KindOf(const std::vector<std::pair<const Wall*, bool>>& before,
 // The shipped level with the longest track, raced by four bots.
 LevelCatalogueSpec LongestLevel() {
     ContentReport report;
-    LevelCatalogueSpec shipped = LoadLevelCatalogue(KUNAI_ASSETS_DIR "/levels", Tuning::BotCount, report);
+    LevelCatalogueSpec shipped = LoadLevelCatalogue(KUNAI_ASSETS_DIR "/levels", Tuning::BotLimits, report);
     LevelCatalogueSpec catalogue;
     auto longest = std::max_element(
         shipped.levels.begin(), shipped.levels.end(),

@@ -67,7 +67,7 @@ public:
 
         ContentReport report;
         GameSession::Options options;
-        options.catalogue = LoadLevelCatalogue(KUNAI_ASSETS_DIR "/levels", Tuning::BotCount, report);
+        options.catalogue = LoadLevelCatalogue(KUNAI_ASSETS_DIR "/levels", Tuning::BotLimits, report);
         if (!report.Ok()) Exit("the shipped levels have errors");
         options.seed = Seed;
         _prefs = Engine::PrefsStore::OpenFile((_dataDir / Engine::PrefsStore::DefaultFileName).string());

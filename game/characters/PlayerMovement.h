@@ -42,8 +42,10 @@ public:
     void SetCurrentRunSpeed(float speed) { _currentRunSpeed = speed; }
     [[nodiscard]] float TargetRunSpeed() const { return _runSpeed; }
     void SetTargetRunSpeed(float speed) { _runSpeed = speed; }
-    // The normal run speed (the editor's _runSpeed).
+    // The normal run speed (the editor's _runSpeed); a level may give its bots their own before
+    // the race starts.
     [[nodiscard]] float InitialRunSpeed() const { return _initialRunSpeed; }
+    void SetInitialRunSpeed(float speed) { _initialRunSpeed = speed; }
     [[nodiscard]] float LerpFactor() const { return _lerpFactor; }
     // Where the character stands at a level's start (feet on the track).
     [[nodiscard]] const glm::vec3& StartPosition() const { return _initialPosition; }

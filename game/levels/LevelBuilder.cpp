@@ -11,6 +11,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/levels/FinishLine.h"
+#include "game/levels/LevelBotSettings.h"
 #include "game/levels/LevelEnvironment.h"
 #include "game/obstacles/Wall.h"
 #include "game/obstacles/WallBuilder.h"
@@ -46,6 +47,7 @@ SceneObject& BuildLevel(const LevelSpec& def, const std::shared_ptr<Engine::Mate
     SceneObject& root = scene.CreateObject("Level " + def.name, parent);
     auto& environment = root.AddComponent<LevelEnvironment>();
     environment.botCount = def.botCount;
+    root.AddComponent<LevelBotSettings>().bots = def.bots;
 
     const float direction = def.finishZ > def.startZ ? 1.0f : -1.0f;
     const float from = def.startZ - direction * TrackRunUp;

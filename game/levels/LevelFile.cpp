@@ -289,17 +289,57 @@ void ReadPlacers(Checker& check, const Json& json, LevelSpec& level) {
     }
 }
 
+// A number of `entry` that must lie in [min, max] (a unit for the message).
+std::optional<float> ReadBounded(Checker& check, const Json& entry, const std::string& field,
+                                 std::string_view key, float min, float max, const char* unit,
+                                 const char* what) {
+    const auto value = check.Number(entry, field, key, false);
+    if (value && (*value < min || *value > max)) {
+        check.Error(Checker::Join(field, key), "must be " + FormatNumber(min) + " to " + FormatNumber(max) +
+                                                   " " + unit + " (" + what + "), got " +
+                                                   FormatNumber(*value));
+        return std::nullopt;
+    }
+    return value;
+}
+
+void ReadBots(Checker& check, const Json& json, const LevelBotLimits& limits, LevelSpec& level) {
+    const Json* bots = check.Find(json, "", "bots", false);
+    if (!bots) return;
+    if (!bots->is_array()) {
+        check.Error("bots", "must be an array of bot settings, got " + Checker::Show(*bots));
+        return;
+    }
+    if (static_cast<int>(bots->size()) > level.botCount) {
+        check.Error("bots", "lists " + std::to_string(bots->size()) + " bots but only " +
+                                std::to_string(level.botCount) + " race (botCount)");
+        return;
+    }
+    for (size_t i = 0; i < bots->size(); ++i) {
+        const std::string field = "bots[" + std::to_string(i) + "]";
+        const Json& entry = (*bots)[i];
+        if (!check.RequireObject(entry, field)) continue;
+        check.CheckKnown(entry, field, {"runSpeed", "throwDistance"});
+        LevelBotSpec bot;
+        bot.runSpeed = ReadBounded(check, entry, field, "runSpeed", limits.minRunSpeed, limits.maxRunSpeed,
+                                   "m/s", "what the bots can run");
+        bot.throwDistance = ReadBounded(check, entry, field, "throwDistance", limits.minThrowDistance,
+                                        limits.maxThrowDistance, "m", "what the bots can throw");
+        level.bots.push_back(bot);
+    }
+}
+
 std::string FileStem(const std::string& path) {
     return std::filesystem::path(path).stem().string();
 }
 
 }  // namespace
 
-std::optional<LevelSpec> ParseLevelSpec(const Json& json, const std::string& file, int maxBotCount,
+std::optional<LevelSpec> ParseLevelSpec(const Json& json, const std::string& file, const LevelBotLimits& bots,
                                         ContentReport& report) {
     Checker check("Level file", file, report);
     if (!check.RequireObject(json, "")) return std::nullopt;
-    check.CheckKnown(json, "", {"name", "botCount", "track", "colors", "walls", "placers"});
+    check.CheckKnown(json, "", {"name", "botCount", "track", "colors", "walls", "placers", "bots"});
 
     LevelSpec level;
     level.file = file;
@@ -311,22 +351,24 @@ std::optional<LevelSpec> ParseLevelSpec(const Json& json, const std::string& fil
             check.Error("name", "must be a non-empty text, got " + Checker::Show(*name));
         }
     }
-    if (const auto bots = check.Integer(json, "", "botCount", true)) {
-        if (*bots < 0 || *bots > maxBotCount) {
-            check.Error("botCount", "must be 0 to " + std::to_string(maxBotCount) +
-                                        " (the bots in the scene), got " + std::to_string(*bots));
+    if (const auto count = check.Integer(json, "", "botCount", true)) {
+        if (*count < 0 || *count > bots.maxCount) {
+            check.Error("botCount", "must be 0 to " + std::to_string(bots.maxCount) +
+                                        " (the bots in the scene), got " + std::to_string(*count));
         }
-        level.botCount = *bots;
+        level.botCount = *count;
     }
     ReadTrack(check, json, level);
     ReadColors(check, json, level);
     ReadWalls(check, json, level);
     ReadPlacers(check, json, level);
+    ReadBots(check, json, bots, level);
     if (check.Failed()) return std::nullopt;
     return level;
 }
 
-std::optional<LevelSpec> LoadLevelFile(const std::string& path, int maxBotCount, ContentReport& report) {
+std::optional<LevelSpec> LoadLevelFile(const std::string& path, const LevelBotLimits& bots,
+                                       ContentReport& report) {
     std::string error;
     const auto json = Engine::ReadJsonFile(path, &error);
     if (!json) {
@@ -335,10 +377,11 @@ std::optional<LevelSpec> LoadLevelFile(const std::string& path, int maxBotCount,
         report.errors.push_back(message);
         return std::nullopt;
     }
-    return ParseLevelSpec(*json, path, maxBotCount, report);
+    return ParseLevelSpec(*json, path, bots, report);
 }
 
-LevelCatalogueSpec LoadLevelCatalogue(const std::string& directory, int maxBotCount, ContentReport& report) {
+LevelCatalogueSpec LoadLevelCatalogue(const std::string& directory, const LevelBotLimits& bots,
+                                      ContentReport& report) {
     LevelCatalogueSpec catalogue;
     const std::string path = (std::filesystem::path(directory) / "catalogue.json").string();
     Checker check("Level catalogue", path, report);
@@ -378,7 +421,7 @@ LevelCatalogueSpec LoadLevelCatalogue(const std::string& directory, int maxBotCo
             }
             const std::string levelPath =
                 (std::filesystem::path(directory) / name.get<std::string>()).string();
-            if (auto level = LoadLevelFile(levelPath, maxBotCount, report))
+            if (auto level = LoadLevelFile(levelPath, bots, report))
                 catalogue.levels.push_back(std::move(*level));
         }
     }

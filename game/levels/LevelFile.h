@@ -10,7 +10,10 @@
 //     "colors": { "ground": "#5fb3e6", "wall": "#f2c14e", "finish": "#ffffff" },   optional
 //     "walls": [ { "position": [0, 0, 30], "size": [6, 3, 0.6],
 //                  "mover": false, "color": "#ff7744" } ],   mover and color optional
-//     "placers": [ { "walls": [0, 1], "range": [-3, 3] } ] }   optional; indices into "walls"
+//     "placers": [ { "walls": [0, 1], "range": [-3, 3] } ],   optional; indices into "walls"
+//     "bots": [ { "runSpeed": 5.4, "throwDistance": 18 } ] }   optional, one entry per racing bot
+//                                          (at most botCount); each value optional and within
+//                                          what the characters allow (LevelBotLimits)
 // Catalogue file (catalogue.json beside the level files):
 //   { "levels": ["level01.json", ...], "repeatLevelIndex": 1, "fixedLevelIndex": -1 }
 #include <optional>
@@ -21,6 +24,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/math/Color.h"
+#include "game/levels/LevelBotSettings.h"
 
 // One wall of a level: its root's local position (bottom centre, on the track), its size, and
 // whether it slides across the track.
@@ -56,6 +60,7 @@ struct LevelSpec {
     LevelColors colors;
     std::vector<LevelWallSpec> walls;
     std::vector<LevelPlacerSpec> placers;
+    std::vector<LevelBotSpec> bots;
 };
 
 // The catalogue: the levels in play order and the catalogue's settings.
@@ -75,9 +80,11 @@ struct ContentReport {
 
 // Reads one level from parsed JSON; `file` names it in messages. nullopt when it has errors.
 std::optional<LevelSpec> ParseLevelSpec(const nlohmann::ordered_json& json, const std::string& file,
-                                        int maxBotCount, ContentReport& report);
+                                        const LevelBotLimits& bots, ContentReport& report);
 // Reads and validates one level file.
-std::optional<LevelSpec> LoadLevelFile(const std::string& path, int maxBotCount, ContentReport& report);
+std::optional<LevelSpec> LoadLevelFile(const std::string& path, const LevelBotLimits& bots,
+                                       ContentReport& report);
 // Reads "catalogue.json" in `directory` and every level it lists. Bad level files are reported and
 // left out; the report is not Ok when any file was bad or no level is left.
-LevelCatalogueSpec LoadLevelCatalogue(const std::string& directory, int maxBotCount, ContentReport& report);
+LevelCatalogueSpec LoadLevelCatalogue(const std::string& directory, const LevelBotLimits& bots,
+                                      ContentReport& report);

@@ -1,5 +1,6 @@
 #include "game/scene/CharacterTemplates.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/anim/Animator.h"
@@ -255,19 +256,29 @@ BotCharacterRefs BuildBotCharacter(Scene& scene, const Tuning& tuning, int index
     outline.SetActive(false);
     bot._highlightObject = outline;
 
-    Engine::SphereCollider& sphere = AddSensorSphere(
-        scene, root, "Wall Sensor", {0, 0, tuning.botWallSensorAhead}, tuning.botWallSensorRadius);
+    Engine::SphereCollider& sphere = AddSensorSphere(scene, root, "Wall Sensor", glm::vec3(0), 1);
     auto& wallSensor = sphere.GetSceneObject().AddComponent<BotWallSensor>();
 
     auto& control = root.AddComponent<BotControl>();
     control._botWallSensor = wallSensor;
     control._ropeThrower = refs.thrower;
     control._playerAnimController = refs.anim;
-    control._throwDistance = tuning.botThrowDistances.at(i);
     control._throwMaxY = tuning.botThrowMaxY;
 
     refs.bot = bot;
     refs.control = control;
     refs.wallSensor = wallSensor;
+    SetBotReach(refs, tuning.botThrowDistances.at(i), tuning.botWallSensorNear);
     return refs;
+}
+
+void SetBotReach(const BotCharacterRefs& bot, float throwDistance, float sensorNear) {
+    if (BotControl* control = bot.control.Get()) control->_throwDistance = throwDistance;
+    BotWallSensor* sensor = bot.wallSensor.Get();
+    if (!sensor) return;
+    // The sphere spans the track from `sensorNear` ahead of the bot to its throw range.
+    const float radius = std::max(0.5f, (throwDistance - sensorNear) * 0.5f);
+    sensor->GetTransform().SetLocalPosition({0, 0, sensorNear + radius});
+    if (auto* sphere = sensor->GetSceneObject().GetComponent<Engine::SphereCollider>())
+        sphere->SetRadius(radius);
 }

@@ -68,3 +68,5 @@ PlayerCharacterRefs BuildPlayerCharacter(Scene& scene, const Tuning& tuning,
 // Bot `index` (0-based: its start, colour, speeds, range and progress bar).
 BotCharacterRefs BuildBotCharacter(Scene& scene, const Tuning& tuning, int index,
                                    const std::shared_ptr<const Engine::AnimatorController>& controller);
+// A bot's throw range, metres; its wall sphere reaches from `sensorNear` ahead of it as far.
+void SetBotReach(const BotCharacterRefs& bot, float throwDistance, float sensorNear);

@@ -21,6 +21,7 @@
 #include "game/presentation/SimpleCameraFollower.h"
 #include "game/presentation/StandingsTemplates.h"
 #include "game/presentation/UIController.h"
+#include "game/scene/LevelBotsApplier.h"
 
 namespace {
 
@@ -102,6 +103,12 @@ GameSceneRefs BuildGameScene(Scene& scene, const LevelCatalogueSpec& catalogue, 
     players._player = player;
     players._bots = refs.bots;
     refs.playersManager = players;
+    auto& botsApplier = playersObject.AddComponent<LevelBotsApplier>();
+    botsApplier._levelManager = levelManager;
+    botsApplier._bots = refs.botParts;
+    botsApplier._runSpeeds.assign(tuning.botRunSpeeds.begin(), tuning.botRunSpeeds.end());
+    botsApplier._throwDistances.assign(tuning.botThrowDistances.begin(), tuning.botThrowDistances.end());
+    botsApplier._sensorNear = tuning.botWallSensorNear;
     // The radar points at the first rival when it is off screen.
     AddRadar(scene, *refs.hud.root,
              {.target = &refs.bots.front()->GetTransform(), .player = &player.GetTransform()});

@@ -7,6 +7,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/math/Color.h"
+#include "game/levels/LevelBotSettings.h"
 
 struct Tuning {
     // Where the race's sounds are read from (<name>.ogg, see RaceSounds).
@@ -42,18 +43,23 @@ struct Tuning {
     float playerThrowMaxY = 0.9f;
     // The bots throw seldom but far.
     std::array<float, BotCount> botThrowDistances{23.5f, 22.5f, 25.5f, 24.5f};
+    // What a level file may ask of the bots instead ("bots": run speed and throw range).
+    static constexpr LevelBotLimits BotLimits{.maxCount = BotCount,
+                                              .minRunSpeed = 3,
+                                              .maxRunSpeed = 8,
+                                              .minThrowDistance = 8,
+                                              .maxThrowDistance = 30};
     float botThrowMaxY = 0;
     // Seconds from the start of the throw animation to the kunai's release.
     float throwReleaseTime = 0.15f;
 
     // Sensors. The player's wall sphere reaches as far as a throw (and twice as far in fever, as
     // the throw does); the rival sphere as far as a throw. A bot's wall sphere sits ahead of it, so
-    // it only picks walls in front: it holds walls from about 1 m to 25 m ahead.
+    // it only picks walls in front: it holds walls from this far ahead to its throw range.
     float playerWallSensorRadius = 16;
     float playerFeverWallSensorRadius = 32;
     float playerRivalSensorRadius = 16;
-    float botWallSensorRadius = 12;
-    float botWallSensorAhead = 13;
+    float botWallSensorNear = 1;
 
     // The race camera: its pose when the scene starts (every level load snaps back to it) and the
     // two framings, offsets from the player's character during and after a race.

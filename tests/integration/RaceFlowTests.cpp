@@ -348,7 +348,7 @@ TEST_F(RaceFlowTest, BadLevelFilesAreReportedAndTheGoodOnesStillPlay) {
     std::ofstream(dir / "catalogue.json") << R"({"levels": ["bad.json", "good.json"]})";
 
     ContentReport report;
-    LevelCatalogueSpec catalogue = LoadLevelCatalogue(dir.string(), Tuning::BotCount, report);
+    LevelCatalogueSpec catalogue = LoadLevelCatalogue(dir.string(), Tuning::BotLimits, report);
     ASSERT_EQ(report.errors.size(), 1u);
     EXPECT_NE(report.errors[0].find((dir / "bad.json").string() + "': field 'botCount': must be 0 to 4"),
               std::string::npos)

@@ -10,7 +10,7 @@ namespace TestSupport {
 inline const LevelCatalogueSpec& ShippedCatalogue() {
     static const LevelCatalogueSpec catalogue = [] {
         ContentReport report;
-        LevelCatalogueSpec loaded = LoadLevelCatalogue(KUNAI_ASSETS_DIR "/levels", Tuning::BotCount, report);
+        LevelCatalogueSpec loaded = LoadLevelCatalogue(KUNAI_ASSETS_DIR "/levels", Tuning::BotLimits, report);
         EXPECT_TRUE(report.Ok());
         return loaded;
     }();

@@ -11,7 +11,8 @@
 
 namespace {
 
-constexpr int MaxBots = 4;
+constexpr LevelBotLimits Bots{
+    .maxCount = 4, .minRunSpeed = 3, .maxRunSpeed = 8, .minThrowDistance = 8, .maxThrowDistance = 30};
 
 const char* const GoodLevel = R"({
   "name": "Sample",
@@ -22,14 +23,15 @@ const char* const GoodLevel = R"({
     {"position": [2, 0, 20], "size": [3, 3, 0.5], "mover": true, "color": "#00ff00"},
     {"position": [0, 0, 40], "size": [4, 3, 0.5]}
   ],
-  "placers": [{"walls": [1], "range": [-2, 2]}]
+  "placers": [{"walls": [1], "range": [-2, 2]}],
+  "bots": [{"runSpeed": 5.5, "throwDistance": 18}, {"throwDistance": 12}]
 })";
 
 std::optional<LevelSpec> Parse(const std::string& text, ContentReport& report) {
     std::string error;
     auto json = Engine::ParseJson(text, &error);
     EXPECT_TRUE(json) << error;
-    return json ? ParseLevelSpec(*json, "sample.json", MaxBots, report) : std::nullopt;
+    return json ? ParseLevelSpec(*json, "sample.json", Bots, report) : std::nullopt;
 }
 
 TEST(LevelFileTest, GoodFileGivesEveryField) {
@@ -55,6 +57,25 @@ TEST(LevelFileTest, GoodFileGivesEveryField) {
     ASSERT_EQ(level->placers.size(), 1u);
     EXPECT_EQ(level->placers[0].walls, std::vector<int>{1});
     EXPECT_EQ(level->placers[0].min, -2);
+    ASSERT_EQ(level->bots.size(), 2u);
+    EXPECT_EQ(level->bots[0].runSpeed, 5.5f);
+    EXPECT_EQ(level->bots[0].throwDistance, 18.0f);
+    EXPECT_FALSE(level->bots[1].runSpeed.has_value()) << "an unset value keeps the character's own";
+    EXPECT_EQ(level->bots[1].throwDistance, 12.0f);
+}
+
+TEST(LevelFileTest, AFileWithoutBotSettingsLoadsWithEveryBotAsBuilt) {
+    TestSupport::CapturedLog log;
+    ContentReport report;
+    std::string text = GoodLevel;
+    const std::string bots = R"(,
+  "bots": [{"runSpeed": 5.5, "throwDistance": 18}, {"throwDistance": 12}])";
+    text.erase(text.find(bots), bots.size());
+    const auto level = Parse(text, report);
+    ASSERT_TRUE(level);
+    EXPECT_TRUE(report.Ok());
+    EXPECT_TRUE(report.warnings.empty());
+    EXPECT_TRUE(level->bots.empty());
 }
 
 // One fault per case: the first error names the file, the field and the reason.
@@ -109,7 +130,19 @@ INSTANTIATE_TEST_SUITE_P(
         BadLevelCase{"PlacerIndexOutOfRange", "\"walls\": [1]", "\"walls\": [2]", "placers[0].walls[0]",
                      "index of a wall"},
         BadLevelCase{"PlacerRangeReversed", "[-2, 2]", "[2, -2]", "placers[0].range", "greater than max"},
-        BadLevelCase{"WallsNotAList", "\"walls\": [", "\"walls\": 3, \"x\": [", "walls", "must be an array"}),
+        BadLevelCase{"WallsNotAList", "\"walls\": [", "\"walls\": 3, \"x\": [", "walls", "must be an array"},
+        BadLevelCase{"BotsNotAList", "\"bots\": [", "\"bots\": 2, \"x\": [", "bots", "must be an array"},
+        BadLevelCase{"MoreBotSettingsThanBots", "\"botCount\": 2", "\"botCount\": 1", "bots",
+                     "lists 2 bots but only 1 race"},
+        BadLevelCase{"BotSettingNotAnObject", "{\"throwDistance\": 12}", "12", "bots[1]",
+                     "must be an object"},
+        BadLevelCase{"BotTooSlow", "\"runSpeed\": 5.5", "\"runSpeed\": 2", "bots[0].runSpeed",
+                     "must be 3 to 8 m/s (what the bots can run), got 2"},
+        BadLevelCase{"BotTooFast", "\"runSpeed\": 5.5", "\"runSpeed\": 8.5", "bots[0].runSpeed", "got 8.5"},
+        BadLevelCase{"BotThrowsTooFar", "\"throwDistance\": 12", "\"throwDistance\": 31",
+                     "bots[1].throwDistance", "must be 8 to 30 m (what the bots can throw), got 31"},
+        BadLevelCase{"BotThrowNotANumber", "\"throwDistance\": 18", "\"throwDistance\": \"far\"",
+                     "bots[0].throwDistance", "must be a number"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LevelFileTest, UnknownFieldIsAWarningNotAFailure) {
@@ -146,7 +179,7 @@ TEST_F(ContentDirectory, BadLevelFilesAreReportedAndLeftOutOfTheCatalogue) {
     Write("b.json", GoodLevel);
 
     ContentReport report;
-    const LevelCatalogueSpec catalogue = LoadLevelCatalogue(dir.string(), MaxBots, report);
+    const LevelCatalogueSpec catalogue = LoadLevelCatalogue(dir.string(), Bots, report);
     ASSERT_EQ(catalogue.levels.size(), 2u);
     EXPECT_EQ(catalogue.levels[0].file, (dir / "a.json").string());
     EXPECT_EQ(catalogue.levels[1].file, (dir / "b.json").string());
@@ -177,7 +210,7 @@ TEST_F(ContentDirectory, CatalogueSettingsAndTheirLimits) {
         SCOPED_TRACE(c.catalogue);
         Write("catalogue.json", c.catalogue);
         ContentReport report;
-        const LevelCatalogueSpec catalogue = LoadLevelCatalogue(dir.string(), MaxBots, report);
+        const LevelCatalogueSpec catalogue = LoadLevelCatalogue(dir.string(), Bots, report);
         EXPECT_EQ(catalogue.levels.size(), c.levels);
         EXPECT_EQ(report.errors.size(), c.errors);
         EXPECT_EQ(report.warnings.size(), c.warnings);
@@ -189,7 +222,7 @@ TEST_F(ContentDirectory, CatalogueSettingsAndTheirLimits) {
 TEST(ShippedLevels, AllLoadCleanlyWithARisingDifficulty) {
     TestSupport::CapturedLog log;
     ContentReport report;
-    const LevelCatalogueSpec catalogue = LoadLevelCatalogue(KUNAI_ASSETS_DIR "/levels", MaxBots, report);
+    const LevelCatalogueSpec catalogue = LoadLevelCatalogue(KUNAI_ASSETS_DIR "/levels", Bots, report);
     EXPECT_TRUE(report.Ok()) << report.errors.front();
     EXPECT_TRUE(report.warnings.empty()) << report.warnings.front();
     ASSERT_GE(catalogue.levels.size(), 12u);
