@@ -69,7 +69,16 @@ SceneObject& Scene::CreateObject(std::string name, SceneObject* parent) {
     return result;
 }
 
-SceneObject& Scene::Instantiate(const Template& builder, SceneObject* parent) {
+SceneObject& Scene::Instantiate(const Template& prefab, SceneObject* parent) {
+    assert(prefab && "Instantiate needs a template with a builder");
+    ConstructionScope batch(*this);
+    SceneObject& top = prefab._builder(*this, parent);
+    // Named inside the batch, so creation hooks already see the template's name.
+    top.SetName(prefab._name);
+    return top;
+}
+
+SceneObject& Scene::Instantiate(const Template::Builder& builder, SceneObject* parent) {
     ConstructionScope batch(*this);
     return builder(*this, parent);
 }

@@ -14,15 +14,12 @@
 #include "engine/core/Random.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/SceneSystem.h"
+#include "engine/core/Template.h"
 #include "engine/core/Time.h"
 
 namespace Engine {
 
 class PrefsStore;
-
-// A template ("prefab"): a builder that creates a fresh object tree under `parent`
-// (nullptr: at the root) and returns its top object.
-using Template = std::function<SceneObject&(Scene& scene, SceneObject* parent)>;
 
 class Scene {
 public:
@@ -43,10 +40,12 @@ public:
 
     // Objects.
     SceneObject& CreateObject(std::string name, SceneObject* parent = nullptr);
-    // Runs the builder inside a construction batch: the new components' OnCreate and
+    // Builds the template inside a construction batch: the new components' OnCreate and
     // OnEnable run after the builder returns (so it can set their fields first), in
-    // execution order.
-    SceneObject& Instantiate(const Template& builder, SceneObject* parent = nullptr);
+    // execution order. The top object is named after the template. `prefab` must be valid.
+    SceneObject& Instantiate(const Template& prefab, SceneObject* parent = nullptr);
+    // The same for a one-off builder, whose top object keeps the name the builder gave it.
+    SceneObject& Instantiate(const Template::Builder& builder, SceneObject* parent = nullptr);
     // Destroyed at the end of this frame (children and components with it).
     void Destroy(SceneObject& object);
     void Destroy(Component& component);

@@ -42,9 +42,13 @@ std::shared_ptr<Engine::Material> FlatMaterial(const char* name, Engine::Color c
     return Engine::Material::Create(std::string(name), Engine::ShaderKind::Lit, color);
 }
 
+std::string LevelObjectName(const LevelSpec& def) {
+    return "Level " + def.name;
+}
+
 SceneObject& BuildLevel(const LevelSpec& def, const std::shared_ptr<Engine::Material>& sharedGround,
                         Scene& scene, SceneObject* parent) {
-    SceneObject& root = scene.CreateObject("Level " + def.name, parent);
+    SceneObject& root = scene.CreateObject(LevelObjectName(def), parent);
     auto& environment = root.AddComponent<LevelEnvironment>();
     environment.botCount = def.botCount;
     root.AddComponent<LevelBotSettings>().bots = def.bots;
@@ -108,9 +112,11 @@ SceneObject& BuildLevel(const LevelSpec& def, const std::shared_ptr<Engine::Mate
 
 Engine::Template MakeLevelTemplate(LevelSpec def, std::shared_ptr<Engine::Material> ground) {
     auto shared = std::make_shared<const LevelSpec>(std::move(def));
-    return [shared, ground = std::move(ground)](Scene& scene, SceneObject* parent) -> SceneObject& {
-        return BuildLevel(*shared, ground, scene, parent);
-    };
+    return Engine::Template(
+        LevelObjectName(*shared),
+        [shared, ground = std::move(ground)](Scene& scene, SceneObject* parent) -> SceneObject& {
+            return BuildLevel(*shared, ground, scene, parent);
+        });
 }
 
 ReorderableLevelData MakeLevelCatalogue(const LevelCatalogueSpec& catalogue,

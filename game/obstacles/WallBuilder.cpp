@@ -41,12 +41,24 @@ int AutoFragments(int given, float length) {
     return std::clamp(static_cast<int>(std::lround(length / FragmentEdge)), 1, MaxAutoFragments);
 }
 
+constexpr const char* WallName = "Wall";
+
+SceneObject& Build(Scene& scene, SceneObject* parent, const std::shared_ptr<const WallSpec>& def);
+
+// The template a wall keeps to rise again, and the one the scene wiring hands out.
+Engine::Template TemplateOf(std::shared_ptr<const WallSpec> def) {
+    return Engine::Template(WallName,
+                            [def = std::move(def)](Scene& scene, SceneObject* parent) -> SceneObject& {
+                                return Build(scene, parent, def);
+                            });
+}
+
 SceneObject& Build(Scene& scene, SceneObject* parent, const std::shared_ptr<const WallSpec>& def) {
     Engine::ConstructionScope batch(scene);
     const glm::vec3 size = def->size;
     const glm::vec3 middle{0.0f, size.y * 0.5f, 0.0f};
 
-    SceneObject& root = scene.CreateObject("Wall", parent);
+    SceneObject& root = scene.CreateObject(WallName, parent);
     root.SetLayer(Layers::Wall);
     root.GetTransform().SetLocalPosition(def->position);
     auto& wall = root.AddComponent<Wall>();
@@ -79,7 +91,7 @@ SceneObject& Build(Scene& scene, SceneObject* parent, const std::shared_ptr<cons
     outlineRenderer.SetCastShadows(false);
     outline.SetActive(false);
 
-    wall._wallPrefab = [def](Scene& s, SceneObject* p) -> SceneObject& { return Build(s, p, def); };
+    wall._wallPrefab = TemplateOf(def);
     wall._colliders = {Ref<Engine::Collider>(collider)};
     wall._rfRigidbodies = {Ref<Engine::BreakableBody>(breakable)};
     wall._highlightedRenderers = {Ref<Engine::Renderer>(renderer)};
@@ -136,10 +148,7 @@ SceneObject& BuildWall(Scene& scene, SceneObject* parent, const WallSpec& def) {
 }
 
 Engine::Template MakeWallTemplate(WallSpec def) {
-    auto complete = Complete(std::move(def));
-    return [complete](Scene& scene, SceneObject* parent) -> SceneObject& {
-        return Build(scene, parent, complete);
-    };
+    return TemplateOf(Complete(std::move(def)));
 }
 
 WallsPlacer& AddWallsPlacer(SceneObject& object, const std::vector<Wall*>& walls, FloatRange range) {

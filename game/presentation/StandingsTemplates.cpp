@@ -221,20 +221,21 @@ TargetArrowRefs AddTargetArrows(Scene& scene, SceneObject* parent, const TargetA
     controller._arrowDistance = settings.spacing;
     const glm::vec2 size = settings.size;
     const Color unlit = settings.defaultColor;
-    controller._arrowItemPrefab = [size, unlit](Scene& s, SceneObject* under) -> SceneObject& {
-        SceneObject& arrow = s.CreateObject("Arrow", under);
-        // Lying on the track (facing up), the image's top pointing along +z.
-        arrow.GetTransform().SetLocalRotation(Engine::Euler(90, 0, 0));
-        auto& sprite = arrow.AddComponent<Engine::SpriteRenderer>();
-        sprite.SetSprite("arrow");
-        sprite.SetSize(size);
-        sprite.SetColor(unlit);
-        sprite.SetCastShadows(false);
-        auto& item = arrow.AddComponent<ArrowItem>();
-        item._sprite = sprite;
-        item._defaultColor = unlit;
-        return arrow;
-    };
+    controller._arrowItemPrefab =
+        Engine::Template("Arrow", [size, unlit](Scene& s, SceneObject* under) -> SceneObject& {
+            SceneObject& arrow = s.CreateObject("Arrow", under);
+            // Lying on the track (facing up), the image's top pointing along +z.
+            arrow.GetTransform().SetLocalRotation(Engine::Euler(90, 0, 0));
+            auto& sprite = arrow.AddComponent<Engine::SpriteRenderer>();
+            sprite.SetSprite("arrow");
+            sprite.SetSize(size);
+            sprite.SetColor(unlit);
+            sprite.SetCastShadows(false);
+            auto& item = arrow.AddComponent<ArrowItem>();
+            item._sprite = sprite;
+            item._defaultColor = unlit;
+            return arrow;
+        });
     refs.controller = controller;
     return refs;
 }

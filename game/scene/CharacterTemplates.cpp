@@ -43,7 +43,7 @@ constexpr float HighlightTint = 0.45f;
 Engine::Template MakeEnergyOrbTemplate() {
     std::shared_ptr<Engine::Material> material =
         Engine::Material::Create("Energy", Engine::ShaderKind::Unlit, EnergyColor);
-    return [material](Scene& scene, SceneObject* parent) -> SceneObject& {
+    return Engine::Template("Energy", [material](Scene& scene, SceneObject* parent) -> SceneObject& {
         SceneObject& orb = scene.CreateObject("Energy", parent);
         orb.GetTransform().SetLocalScale(glm::vec3(0.5f));
         auto& renderer = orb.AddComponent<Engine::MeshRenderer>();
@@ -52,7 +52,7 @@ Engine::Template MakeEnergyOrbTemplate() {
         renderer.SetCastShadows(false);
         orb.AddComponent<EnergyCollectible>();
         return orb;
-    };
+    });
 }
 
 Engine::ParticleEffectSettings FeverSmokeEffect() {

@@ -30,7 +30,7 @@ struct SnakeRig : KitScene {
         head.GetTransform().SetPosition({0, 0.5f, 10});
         snake->bodyParts.emplace_back(head.GetTransform());
         snake->beginSize = beginSize;
-        snake->bodyprefabs = BodyPart;
+        snake->bodyprefabs = Engine::Template("Part", BodyPart);
         snake->_MouseInputController = *input;
     }
     [[nodiscard]] Engine::Transform& Head() const { return *snake->bodyParts[0]; }

@@ -1,0 +1,40 @@
+#pragma once
+// Template ("prefab"): a name plus a builder that creates a fresh object tree under a parent.
+// Copies share the builder, so one template can be handed around and instantiated any number
+// of times; Scene::Instantiate builds it and gives the top object the template's name, which
+// is known before anything is built (a pool is named after its template).
+//
+//   Engine::Template wall("Wall", [def](Scene& scene, SceneObject* parent) -> SceneObject& {
+//       return BuildWall(scene, parent, def);
+//   });
+//   scene.Instantiate(wall, &track);
+#include <functional>
+#include <string>
+#include <utility>
+
+namespace Engine {
+
+class Scene;
+class SceneObject;
+
+class Template {
+public:
+    // Creates the tree under `parent` (nullptr: at the root) and returns its top object.
+    using Builder = std::function<SceneObject&(Scene& scene, SceneObject* parent)>;
+
+    // No template: false in a test, and nothing to instantiate.
+    Template() = default;
+    Template(std::string name, Builder builder) : _name(std::move(name)), _builder(std::move(builder)) {}
+
+    // The name of the object an instance's top object carries.
+    [[nodiscard]] const std::string& GetName() const { return _name; }
+    [[nodiscard]] bool IsValid() const { return static_cast<bool>(_builder); }
+    explicit operator bool() const { return IsValid(); }
+
+private:
+    friend class Scene;
+    std::string _name;
+    Builder _builder;
+};
+
+}  // namespace Engine
