@@ -13,9 +13,11 @@
 #include "engine/audio/Audio.h"
 #include "engine/audio/backend/SdlMixerAudio.h"
 #include "engine/core/SceneSystem.h"
+#include "engine/platform/Clipboard.h"
 #include "engine/platform/Haptics.h"
 #include "engine/platform/Log.h"
 #include "engine/render/backend/RenderSystem.h"
+#include "engine/render/backend/SdlClipboard.h"
 #include "engine/render/backend/SdlRumbleHaptics.h"
 #include "engine/render/backend/Window.h"
 #include "engine/ui/Canvas.h"
@@ -175,6 +177,7 @@ int RunWindowed(GameSession& session, const WindowRunOptions& options) {
     const RenderPhaseClock* renderClock = options.afterFrame ? &scene.GetSystem<RenderPhaseClock>() : nullptr;
     auto rumble = std::make_shared<Engine::SdlRumbleHapticsBackend>();
     scene.GetSystem<Engine::Haptics>().SetBackend(rumble);
+    scene.GetSystem<Engine::Clipboard>().SetBackend(std::make_shared<Engine::SdlClipboardBackend>());
     // Sound from the speakers; without a device the audio keeps its recorder (said once in the log).
     // The mixer closes before the window does.
     struct MixerScope {

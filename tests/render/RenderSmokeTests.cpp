@@ -29,6 +29,7 @@
 #include "engine/render/TextRenderer.h"
 #include "engine/render/backend/Allocator.h"
 #include "engine/render/backend/RenderSystem.h"
+#include "engine/render/backend/SdlClipboard.h"
 #include "engine/render/backend/Window.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -635,6 +636,18 @@ TEST_F(RenderSmoke, KeysAndAControllersStickReachInput) {
     g_window->PumpEvents(scene);
     loop.RunFrame(1.0f / 60.0f);
     EXPECT_EQ(input.GetStick(), glm::vec2(0, 0));
+}
+
+TEST_F(RenderSmoke, CopiedTextReachesTheSystemClipboard) {
+    auto& clipboard = scene.GetSystem<Engine::Clipboard>();
+    clipboard.SetBackend(std::make_shared<Engine::SdlClipboardBackend>());
+    const std::string text = "Kunai Race \xE2\x9C\x93 level 12";
+    ASSERT_TRUE(clipboard.SetText(text));
+    char* held = SDL_GetClipboardText();
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(std::string(held), text);
+    SDL_free(held);
+    EXPECT_EQ(clipboard.GetText(), text);
 }
 
 }  // namespace
