@@ -10,9 +10,6 @@
 
 namespace OsprelGames::Tools::Detail {
 
-namespace {
-
-// The bare class name ("GameManager", "TimerUpdater"), without namespaces.
 std::string ClassName(const std::type_info& type) {
     int status = 0;
     std::unique_ptr<char, decltype(&std::free)> demangled(
@@ -28,8 +25,6 @@ std::string ClassName(const std::type_info& type) {
     }
     return name.substr(start);
 }
-
-}  // namespace
 
 void WarnSeveralInstances(const std::type_info& type) {
     Engine::Log::Warning("There is more than one manager of this type in this scene : " + ClassName(type));

@@ -6,12 +6,15 @@
 // destroyed copy reads as none: the next Instance() searches the scene again. Instance() never
 // creates a copy.
 #include <cassert>
+#include <string>
 #include <typeinfo>
 
 #include "engine/core/Component.h"
 #include "engine/core/Scene.h"
 
 namespace OsprelGames::Tools::Detail {
+// The bare class name ("GameManager", "TimerUpdater"), without namespaces.
+[[nodiscard]] std::string ClassName(const std::type_info& type);
 // Logs "There is more than one manager of this type in this scene : " and the class name.
 void WarnSeveralInstances(const std::type_info& type);
 }  // namespace OsprelGames::Tools::Detail
