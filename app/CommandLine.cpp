@@ -81,6 +81,9 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLi
     app.add_option("--screenshot", command.screenshotPath, "Write a PNG of the rendered frame --at-frame N");
     app.add_option("--at-frame", command.screenshotFrame, "Engine frame of the --screenshot (default 60)")
         ->check(CLI::Range(0, std::numeric_limits<int>::max()));
+    app.add_flag("--fixed-step", command.fixedStep,
+                 "In the window, every frame is 1/60 s of game time however long it took, so a frame "
+                 "number shows the moment the headless run shows (screenshots, smoke tests)");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {

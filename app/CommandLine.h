@@ -34,6 +34,8 @@ struct CommandLine {
     // The screenshot of the window run.
     std::string screenshotPath;
     int screenshotFrame = 60;
+    // Every window frame is 1/60 s of game time (--fixed-step).
+    bool fixedStep = false;
 };
 
 // Reads the arguments into `command`. Returns the exit code when the program ends here (0 after

@@ -115,6 +115,7 @@ int GameRun::Play() {
     WindowRunOptions window;
     window.screenshotPath = _command.screenshotPath;
     window.screenshotFrame = _command.screenshotFrame;
+    window.fixedStep = _command.fixedStep;
     window.frames = _command.frames;
     window.mute = _command.mute;
     window.beforeFrame = [this] {

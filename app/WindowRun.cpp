@@ -257,7 +257,9 @@ int RunWindowed(GameSession& session, const WindowRunOptions& options) {
         }
         if (window->IsMinimized()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
         const Clock::time_point current = Clock::now();
-        deltaTime = std::min(std::chrono::duration<float>(current - previous).count(), MaxFrameSeconds);
+        if (!options.fixedStep) {
+            deltaTime = std::min(std::chrono::duration<float>(current - previous).count(), MaxFrameSeconds);
+        }
         previous = current;
     }
     if (!screenshotTaken) {

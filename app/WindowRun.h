@@ -35,6 +35,9 @@ struct WindowRunOptions {
     bool mute = false;
     // Called before every frame (the autoplayer, scripted steps); false ends the run.
     std::function<bool()> beforeFrame;
+    // Every frame advances the game by 1/60 s whatever it took (still paced to the 60 fps target), so
+    // frame N shows what the headless run shows at frame N.
+    bool fixedStep = false;
     // For benchmarks: no vsync and no sleeping to the 60 fps target; every frame advances the game by
     // 1/60 s, as on a 60 Hz display, and waits for the GPU so its time is the whole frame's.
     bool unpaced = false;

@@ -194,7 +194,7 @@ void BreakableBody::Demolish() {
 
     // Velocities once the bodies are in the world.
     for (const auto& [body, launch] : launches) {
-        body->SetVelocity(inheritedVelocity + launch * _explosionSpeed);
+        body->SetVelocity(inheritedVelocity + _pushVelocity + launch * _explosionSpeed);
         body->SetAngularVelocity(glm::cross(up, launch) * (_explosionSpeed * SpinPerSpeed));
     }
 }

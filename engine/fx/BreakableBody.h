@@ -90,6 +90,10 @@ public:
     // added to the body's own velocity.
     [[nodiscard]] float GetExplosionSpeed() const { return _explosionSpeed; }
     void SetExplosionSpeed(float speed) { _explosionSpeed = speed; }
+    // World velocity in m/s added to every fragment's launch: the way the body was smashed (a wall
+    // broken by a racer coming down the track throws its pieces on ahead). Zero by default.
+    [[nodiscard]] glm::vec3 GetPushVelocity() const { return _pushVelocity; }
+    void SetPushVelocity(const glm::vec3& velocity) { _pushVelocity = velocity; }
     // Seconds of scaled time a fragment lives.
     [[nodiscard]] float GetFragmentLifetime() const { return _fragmentLifetime; }
     void SetFragmentLifetime(float seconds);
@@ -117,6 +121,7 @@ private:
     glm::ivec3 _grid{3, 3, 1};
     float _mass = 20.0f;
     float _explosionSpeed = 4.0f;
+    glm::vec3 _pushVelocity{0.0f};
     float _fragmentLifetime = 3.0f;
     Ref<SceneObject> _fragmentParent;
     Color _fragmentColor = Color::White();

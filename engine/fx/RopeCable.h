@@ -1,7 +1,8 @@
 #pragma once
 // RopeCable: a verlet cable from its own transform (the start) to an end point, which is a
 // transform when one is set (the cable keeps its last position once that transform is gone) or
-// a fixed world point. The renderer draws GetPoints() as a line while IsLineVisible().
+// a fixed world point. The renderer draws GetPoints() as a line (over its outline, when it has
+// one) while IsLineVisible().
 //
 // Simulated in the late frame tick (after physics, tweens and constraints have placed both ends,
 // so the drawn line meets them), by the scaled frame time cut into equal steps of at most
@@ -69,6 +70,14 @@ public:
     void SetWidth(float width) { _width = width; }
     [[nodiscard]] Color GetColor() const { return _color; }
     void SetColor(const Color& color) { _color = color; }
+    // A border drawn under the line: a ribbon of outlineWidth metres (wider than the line to show)
+    // in outlineColor, so the line reads on light and dark ground alike. 0: none.
+    [[nodiscard]] float GetOutlineWidth() const { return _outlineWidth; }
+    [[nodiscard]] Color GetOutlineColor() const { return _outlineColor; }
+    void SetOutline(const Color& color, float width) {
+        _outlineColor = color;
+        _outlineWidth = width > 0 ? width : 0;
+    }
 
     // Runs the simulation for `deltaTime` seconds (the late frame tick does this).
     void Simulate(float deltaTime);
@@ -94,6 +103,8 @@ private:
     bool _lineVisible = true;
     float _width = 0.03f;
     Color _color{0.9f, 0.85f, 0.7f, 1};
+    float _outlineWidth = 0;
+    Color _outlineColor{0, 0, 0, 1};
 };
 
 }  // namespace Engine

@@ -33,6 +33,8 @@ RopeRigRefs BuildRopeRig(Scene& scene, SceneObject& characterRoot, const RopeRig
     auto& rope = hand.AddComponent<Engine::RopeCable>();
     rope.SetCableLength(settings.cableLength);
     rope.SetColor(settings.ropeColor);
+    rope.SetWidth(settings.ropeWidth);
+    rope.SetOutline(settings.ropeBorderColor, settings.ropeBorderWidth);
 
     SceneObject& feetObject = scene.CreateObject("Feet", &characterRoot);
     feetObject.GetTransform().SetLocalPosition(feet);

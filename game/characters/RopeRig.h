@@ -50,7 +50,12 @@ struct RopeRigSettings {
     float kunaiTriggerRadius = 0.3f;
     // The rope's cable length at rest, metres.
     float cableLength = 1.5f;
-    Engine::Color ropeColor{0.9f, 0.85f, 0.7f, 1};
+    // The rope: a bright line over a dark border, a few pixels wide from the race camera, so it
+    // reads on every track colour.
+    Engine::Color ropeColor{1.0f, 0.86f, 0.3f, 1};
+    float ropeWidth = 0.07f;
+    Engine::Color ropeBorderColor{0.08f, 0.06f, 0.16f, 1};
+    float ropeBorderWidth = 0.13f;
     Engine::Color kunaiColor{0.25f, 0.25f, 0.3f, 1};
     // The effects' settings: the puff of dust, the burst at the kunai's strike, the fever glow (the
     // character templates give the race's looks).

@@ -304,6 +304,7 @@ void RopeThrower::OnKunaiHitWall(const Ref<Wall>& wall) {
     _ropeEnd->SetParent(nullptr, true);
     SetComponentEnabled(_playerMovement, false);
     SetComponentEnabled(_ringView, false);
+    _isPulling = true;
     KunaiStrikeEvent.Raise(false);
 }
 
@@ -327,6 +328,7 @@ void RopeThrower::OnKunaiHitBot(const Ref<PlayableCharacter>& bot) {
     if (rival) _ropeEnd->SetParent(&rival->GetTransform(), true);
     SetComponentEnabled(_playerMovement, false);
     SetComponentEnabled(_ringView, false);
+    _isPulling = true;
     KunaiStrikeEvent.Raise(true);
 }
 
@@ -389,6 +391,7 @@ Engine::Routine RopeThrower::AfterCrash(glm::vec3 throwPoint) {
     SetComponentEnabled(_playerMovement, true);
     SetComponentEnabled(_ringView, true);
     SetFeverParticleEnabled(false);
+    _isPulling = false;
 }
 
 // ---- End of a throw and level reset ----
@@ -434,6 +437,7 @@ void RopeThrower::OnLevelLoaded() {
     SetComponentEnabled(_rotationStabilizer, true);
     SetComponentEnabled(_collider, true);
     SetComponentEnabled(_ringView, true);
+    _isPulling = false;
 }
 
 // ---- Helpers ----

@@ -100,6 +100,9 @@ public:
     [[nodiscard]] Transform& RopeTransform() const;
     // From the start of a throw until its reset.
     [[nodiscard]] bool IsThrowing() const { return _isThrowing; }
+    // From the kunai's strike until the body is set back on its feet: the rope, not the legs, moves
+    // the body (and turns it into the dive).
+    [[nodiscard]] bool IsPulling() const { return _isPulling; }
 
     // Starts a throw at a wall, or at nothing when `wall` is none or already crashed (then the
     // throw point is moved 2.5 m back towards the character).
@@ -180,6 +183,7 @@ private:
     glm::vec3 _initialRopeEndPosition{0, 0, 0};
     float _initialCableLength = 0;
     bool _isThrowing = false;
+    bool _isPulling = false;
     // The rival collider ignored by the last throw at a rival, until its restore.
     Ref<Engine::Collider> _ignoredRivalCollider;
     Engine::RoutineHandle _afterCrash;

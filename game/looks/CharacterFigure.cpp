@@ -9,9 +9,11 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/anim/Animator.h"
+#include "engine/math/Rotation.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/characters/CharacterAnimator.h"
+#include "game/characters/RopeThrower.h"
 
 namespace {
 
@@ -140,11 +142,15 @@ FigurePose ComputeFigurePose(const FigurePoseInput& input) {
     return pose;
 }
 
-CharacterFigure& CharacterFigure::Build(Scene& scene, SceneObject& characterRoot, float feetHeight) {
+CharacterFigure& CharacterFigure::Build(Scene& scene, SceneObject& characterRoot, float feetHeight,
+                                        float bodyRadius) {
     Engine::ConstructionScope batch(scene);
     const float k = feetHeight / ReferenceFeetHeight;
     auto& figure = characterRoot.AddComponent<CharacterFigure>();
     figure._animator = characterRoot.GetComponent<Engine::Animator>();
+    figure._thrower = characterRoot.GetComponent<RopeThrower>();
+    figure._feetHeight = feetHeight;
+    figure._bodyRadius = std::clamp(bodyRadius, 0.0f, feetHeight);
 
     SceneObject* model = characterRoot.FindChild("Model");
     assert(model && model->GetComponent<Engine::MeshRenderer>() && "a character's look needs its Model");
@@ -224,9 +230,34 @@ void CharacterFigure::OnLateFrameTick() {
     UpdatePose(GetScene().GetTime().DeltaTime());
 }
 
+void CharacterFigure::StandUpright(bool pulled, glm::quat& turn, glm::vec3& lift) const {
+    turn = Engine::Identity();
+    lift = glm::vec3(0);
+    if (pulled) return;
+    const glm::quat body = GetTransform().GetRotation();
+    // The heading is the body's forward laid flat (its down, for a body tipped onto its face).
+    glm::vec3 heading = body * glm::vec3(0, 0, 1);
+    heading.y = 0;
+    if (glm::dot(heading, heading) < 1e-6f) heading = body * glm::vec3(0, -1, 0);
+    heading.y = 0;
+    const glm::quat upright =
+        glm::dot(heading, heading) < 1e-6f ? Engine::Identity() : Engine::LookRotation(heading);
+    turn = glm::inverse(body) * upright;
+    // A capsule tipped by a reaches (h - r) cos a + r below its centre, not h: the figure stands up
+    // from there.
+    const float cosTilt = std::clamp(glm::dot(body * glm::vec3(0, 1, 0), glm::vec3(0, 1, 0)), -1.0f, 1.0f);
+    const float reach = (_feetHeight - _bodyRadius) * std::abs(cosTilt) + _bodyRadius;
+    // A body set down after a pull can sink into the track for a step before physics pushes it out;
+    // the feet stay on the surface.
+    const float sunk = groundHeight + _feetHeight - GetTransform().GetPosition().y;
+    lift = glm::inverse(body) * glm::vec3(0, std::max(_feetHeight - reach, sunk), 0);
+}
+
 FigurePoseInput CharacterFigure::ReadAnimator(float deltaTime) {
     FigurePoseInput input = _input;
-    input.diving = glm::dot(GetTransform().Up(), glm::vec3(0, 1, 0)) < DiveTiltCosine;
+    const RopeThrower* thrower = _thrower.Get();
+    const bool pulled = thrower && thrower->IsPulling();
+    input.diving = pulled && glm::dot(GetTransform().Up(), glm::vec3(0, 1, 0)) < DiveTiltCosine;
     const Engine::Animator* animator = _animator.Get();
     if (!animator || !animator->GetController()) return input;
 
@@ -288,8 +319,12 @@ void CharacterFigure::UpdatePose(float deltaTime) {
     for (int joint = 0; joint < JointCount; ++joint) {
         if (Transform* transform = _joints[joint].Get()) transform->SetLocalEulerAngles(angles[joint]);
     }
-    const glm::quat lean(glm::radians(pose.torso));
-    const glm::vec3 bounce{0, pose.bounce, 0};
+    const RopeThrower* thrower = _thrower.Get();
+    glm::quat turn;
+    glm::vec3 lift;
+    StandUpright(thrower && thrower->IsPulling(), turn, lift);
+    const glm::quat lean = turn * glm::quat(glm::radians(pose.torso));
+    const glm::vec3 bounce = turn * glm::vec3{0, pose.bounce, 0} + lift;
     if (Transform* torso = _torsoTransform.Get()) {
         torso->SetLocalRotation(lean);
         torso->SetLocalPosition(lean * _torsoPosition + bounce);

@@ -1,12 +1,18 @@
 #pragma once
 // The look of a race character: a stylised low-poly figure (torso, head, arms, legs) built from
 // the built-in meshes around the character's "Model" capsule, which becomes the torso (so the bots'
-// highlight swap and outline keep working on it; every part copies the outline). Every frame the figure takes
-// the torso's material and poses itself from the character's Animator: a run cycle scaled by the speed, the
-// throw, the head-first dive of a pull, the fall, the hit reaction, the dance and the sad reactions.
+// highlight swap and outline keep working on it; every part copies the outline). Every frame the
+// figure takes the torso's material and poses itself from the character's Animator: a run cycle
+// scaled by the speed, the throw, the head-first dive of a pull, the fall, the hit reaction, the
+// dance and the sad reactions.
+//
+// The body is a free physics capsule that leans and tips as it runs; the figure shows the racer
+// standing on its feet (upright, facing the body's heading, feet where the capsule touches down)
+// except while the rope pulls it, when it takes the body's turn into the dive.
 #include <array>
 #include <memory>
 
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
 #include "game/Common.h"
@@ -16,6 +22,7 @@ class Animator;
 class Material;
 class MeshRenderer;
 }  // namespace Engine
+class RopeThrower;
 
 // What the figure's pose is made from.
 struct FigurePoseInput {
@@ -53,8 +60,13 @@ public:
     enum Joint { LeftArm, RightArm, LeftLeg, RightLeg, Head, JointCount };
 
     // Builds the figure under `characterRoot` around its "Model" child; `feetHeight` is the root's
-    // height above the feet. Call inside the scene's construction batch or after it.
-    static CharacterFigure& Build(Scene& scene, SceneObject& characterRoot, float feetHeight);
+    // height above the feet and `bodyRadius` the capsule's radius. Call inside the scene's
+    // construction batch or after it.
+    static CharacterFigure& Build(Scene& scene, SceneObject& characterRoot, float feetHeight,
+                                  float bodyRadius = 0);
+
+    // World height of the track's surface: the shown feet never go below it.
+    float groundHeight = 0;
 
     // The renderer of a part (the torso is the model's own).
     [[nodiscard]] Engine::MeshRenderer* Part(Joint joint) const;
@@ -72,10 +84,14 @@ protected:
 
 private:
     [[nodiscard]] FigurePoseInput ReadAnimator(float deltaTime);
+    // The turn, in the root's own space, that stands the shown figure upright (identity while pulled),
+    // and the lift that puts its feet where the leaning capsule touches down.
+    void StandUpright(bool pulled, glm::quat& turn, glm::vec3& lift) const;
     // Shows, hides and recolours the parts' outlines as the torso's outline changes.
     void FollowOutline();
 
     Ref<Engine::Animator> _animator;
+    Ref<RopeThrower> _thrower;
     Ref<Engine::MeshRenderer> _torso;
     Ref<Transform> _figureRoot;
     Ref<Transform> _torsoTransform;
@@ -88,6 +104,8 @@ private:
     std::shared_ptr<Engine::Material> _outlineMaterial;
     glm::vec3 _torsoPosition{0};
     glm::vec3 _figurePosition{0};
+    float _feetHeight = 0;
+    float _bodyRadius = 0;
     FigurePoseInput _input;
     int _lastBaseHash = 0;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/math/Rotation.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
@@ -12,6 +13,7 @@
 #include "game/levels/LevelEnvironment.h"
 #include "game/levels/LevelManager.h"
 #include "game/looks/CharacterFigure.h"
+#include "game/looks/KunaiBlade.h"
 #include "game/presentation/SimpleCameraFollower.h"
 #include "game/presentation/WinAnimPlayer.h"
 #include "game/scene/GameScene.h"
@@ -25,6 +27,8 @@ constexpr float LaneLineHeight = 0.01f;
 constexpr float ChequerSize = 0.5f;
 constexpr float PostHeight = 4.5f;
 constexpr float BannerHeight = 0.8f;
+constexpr float KunaiOutlineWidth = 0.012f;
+constexpr float KunaiLookScale = 1.4f;
 
 void AddBox(Scene& scene, SceneObject& parent, const char* name, const glm::vec3& centre,
             const glm::vec3& size, const std::shared_ptr<Engine::Material>& material,
@@ -47,20 +51,52 @@ void DressKunai(Scene& scene, RopeThrower& thrower, const LookPalette& palette) 
     if (!kunai) return;
     static const auto blade =
         Engine::Material::Create("Kunai Blade", Engine::ShaderKind::Lit, palette.kunaiBlade);
+    static const auto grip =
+        Engine::Material::Create("Kunai Grip", Engine::ShaderKind::Lit, palette.kunaiGrip);
     static const auto ring =
         Engine::Material::Create("Kunai Ring", Engine::ShaderKind::Lit, palette.kunaiRing);
-    if (SceneObject* model = kunai->GetSceneObject().FindChild("Model")) {
-        if (auto* renderer = model->GetComponent<Engine::MeshRenderer>()) renderer->SetSharedMaterial(blade);
+    static const auto outline = [&palette] {
+        auto material =
+            Engine::Material::Create("Kunai Outline", Engine::ShaderKind::Outline, palette.kunaiOutline);
+        material->SetFloat("_OutlineWidth", KunaiOutlineWidth);
+        return material;
+    }();
+
+    // The blade's parts hang from a pivot the look turns along the flight.
+    SceneObject& kunaiObject = kunai->GetSceneObject();
+    SceneObject& pivot = scene.CreateObject("Blade", &kunaiObject);
+    // Larger than life, so the blade reads at the far end of a throw.
+    pivot.GetTransform().SetLocalScale(glm::vec3(KunaiLookScale));
+    auto& look = pivot.AddComponent<KunaiBlade>();
+    look._thrower = thrower;
+    const auto part = [&](const char* name, const glm::vec3& at, const glm::vec3& euler,
+                          const glm::vec3& scale, Engine::MeshKind mesh,
+                          const std::shared_ptr<Engine::Material>& material) {
+        SceneObject& object = scene.CreateObject(name, &pivot);
+        object.GetTransform().SetLocalPosition(at);
+        object.GetTransform().SetLocalEulerAngles(euler);
+        object.GetTransform().SetLocalScale(scale);
+        auto& renderer = object.AddComponent<Engine::MeshRenderer>();
+        renderer.SetMesh(mesh);
+        renderer.SetMaterials({material, outline});
+        renderer.SetCastShadows(false);
+        look._parts.emplace_back(&renderer);
+    };
+    // Grip along -z from the blade's base, and the ring the rope ties to at its end.
+    part("Grip", {0, 0, -0.12f}, {90, 0, 0}, {0.05f, 0.12f, 0.05f}, Engine::MeshKind::Cylinder, grip);
+    part("Ring", {0, 0, -0.29f}, {0, 0, 0}, {0.12f, 0.12f, 0.025f}, Engine::MeshKind::Sphere, ring);
+
+    if (SceneObject* model = kunaiObject.FindChild("Model")) {
+        model->SetParent(&pivot, false);
+        model->GetTransform().SetLocalPosition(glm::vec3(0));
+        model->GetTransform().SetLocalRotation(Engine::Identity());
+        model->GetTransform().SetLocalScale(glm::vec3(1));
+        if (auto* renderer = model->GetComponent<Engine::MeshRenderer>()) {
+            renderer->SetMesh(KunaiBlade::BladeMesh());
+            renderer->SetMaterials({blade, outline});
+            look._blade = renderer;
+        }
     }
-    // The ring at the end of the grip, which the rope ties to.
-    SceneObject& ringObject = scene.CreateObject("Ring", &kunai->GetSceneObject());
-    ringObject.GetTransform().SetLocalPosition({0, 0, -0.2f});
-    ringObject.GetTransform().SetLocalEulerAngles({90, 0, 0});
-    ringObject.GetTransform().SetLocalScale({0.13f, 0.01f, 0.13f});
-    auto& renderer = ringObject.AddComponent<Engine::MeshRenderer>();
-    renderer.SetMesh(Engine::MeshKind::Cylinder);
-    renderer.SetSharedMaterial(ring);
-    renderer.SetCastShadows(false);
 }
 
 void DressCharacter(Scene& scene, const CharacterRefs& parts, const LookPalette& palette, LookRefs& looks) {
@@ -70,7 +106,8 @@ void DressCharacter(Scene& scene, const CharacterRefs& parts, const LookPalette&
     // The root sits at the body's centre, half the capsule above the feet.
     const auto* capsule = root.GetComponent<Engine::CapsuleCollider>();
     const float feetHeight = capsule ? capsule->GetHeight() * 0.5f : 0.9f;
-    looks.figures.push_back(CharacterFigure::Build(scene, root, feetHeight));
+    looks.figures.push_back(
+        CharacterFigure::Build(scene, root, feetHeight, capsule ? capsule->GetRadius() : 0));
     if (RopeThrower* thrower = parts.thrower.Get()) DressKunai(scene, *thrower, palette);
 }
 
@@ -84,9 +121,10 @@ Engine::ParticleEffectSettings DustLook() {
     dust.bursts = {{0, 16}};
     dust.startLifetime = {0.35f, 0.7f};
     dust.startSpeed = {1.0f, 2.5f};
-    dust.startSize = {0.25f, 0.5f};
-    dust.startColor = {0.95f, 0.92f, 0.85f, 0.7f};
-    dust.endSizeScale = 2.2f;
+    // A light puff at the feet: big, opaque dust would hide the racer it comes from.
+    dust.startSize = {0.15f, 0.3f};
+    dust.startColor = {0.95f, 0.92f, 0.85f, 0.45f};
+    dust.endSizeScale = 1.6f;
     dust.endAlpha = 0;
     dust.gravity = {0, 0.5f, 0};
     dust.shapeAngle = 80;
@@ -167,6 +205,9 @@ Engine::ParticleEffectSettings ConfettiLook(int source) {
     confetti.shapeAngle = 30;
     confetti.shapeRadius = 0.3f;
     confetti.randomSeed = 35 + static_cast<std::uint32_t>(source);
+    // The pieces move with the camera that carries them: it glides round to the end framing, and
+    // would otherwise fly through them, a screen of blurred dots.
+    confetti.simulationSpace = Engine::ParticleSimulationSpace::Local;
     return confetti;
 }
 

@@ -29,8 +29,11 @@ struct LookPalette {
     Engine::Color finishDark{0.08f, 0.08f, 0.1f};
     Engine::Color finishLight{1, 1, 1};
     Engine::Color finishPost{0.9f, 0.25f, 0.3f};
-    Engine::Color kunaiBlade{0.55f, 0.58f, 0.65f};
-    Engine::Color kunaiRing{0.85f, 0.7f, 0.25f};
+    // The kunai: a light steel blade, a dark grip, a gold ring, and a dark outline round them all.
+    Engine::Color kunaiBlade{0.8f, 0.84f, 0.92f};
+    Engine::Color kunaiGrip{0.12f, 0.1f, 0.16f};
+    Engine::Color kunaiRing{0.95f, 0.75f, 0.2f};
+    Engine::Color kunaiOutline{0.05f, 0.04f, 0.08f};
 };
 
 // What ApplyLooks made.

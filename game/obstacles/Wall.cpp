@@ -69,7 +69,7 @@ void Wall::SetCollidersEnabled(bool enabled) {
 }
 
 void Wall::DelayedRespawn() {
-    if (!IsAlive() || !_hasBeenCrashed) return;
+    if (!IsAlive() || !_hasBeenCrashed || !_respawns) return;
     assert(_wallPrefab && "a wall needs its template to respawn");
     if (!_wallPrefab) return;
 

@@ -57,12 +57,16 @@ public:
     void Highlight(bool shouldHightlight);
     // Switches the solid colliders; nothing on a crashed wall.
     void SetCollidersEnabled(bool enabled);
-    // Replaces this crashed wall by a rising copy of _wallPrefab and destroys this one.
+    // Replaces this crashed wall by a rising copy of _wallPrefab and destroys this one (unless
+    // respawns were stopped).
     void DelayedRespawn();
+    // Once the race is over a crashed wall stays down: no wall rises into the finish's view.
+    void StopRespawning() { _respawns = false; }
 
 private:
     // The wall's object exists and is not waiting for destruction.
     [[nodiscard]] bool IsAlive() const;
 
     bool _hasBeenCrashed = false;
+    bool _respawns = true;
 };

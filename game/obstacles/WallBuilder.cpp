@@ -25,6 +25,8 @@ constexpr float HighlightTint = 0.45f;
 constexpr float WallDensity = 25.0f;
 constexpr float FragmentEdge = 1.0f;
 constexpr int MaxAutoFragments = 6;
+// Forward speed of a smashed wall's pieces, m/s.
+constexpr float FragmentPushSpeed = 9.0f;
 constexpr float ArrowHeight = 1.0f;
 constexpr float ArrowSize = 0.5f;
 
@@ -79,6 +81,9 @@ SceneObject& Build(Scene& scene, SceneObject* parent, const std::shared_ptr<cons
                                AutoFragments(def->fragments.z, size.z)});
     breakable.SetMass(std::max(1.0f, size.x * size.y * size.z * WallDensity));
     breakable.SetFragmentColor(def->color);
+    // Racers smash walls running down the track: the pieces fly on ahead, off the racer and out of
+    // the camera's line to it.
+    breakable.SetPushVelocity({0, 0, FragmentPushSpeed});
     // The pieces outlive the wall (it is replaced before they are gone) but not the level.
     breakable.SetFragmentParent(parent);
 

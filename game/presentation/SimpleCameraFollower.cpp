@@ -52,9 +52,12 @@ glm::vec3 SimpleCameraFollower::FollowPoint() const {
 void SimpleCameraFollower::CalculateMoveToPosition() {
     if (!_target) return;
     const glm::vec3 follow = FollowPoint();
-    // Sideways the goal trails the character only once it leaves the dead zone band.
+    // Sideways the goal trails the character only once it leaves the dead zone band; the end framing
+    // centres on it, so the view looks straight back along the track.
     const float x = follow.x + _offset.x;
-    if (x > _moveToPosition.x + _deadZoneX) {
+    if (_inEndZone) {
+        _moveToPosition.x = x;
+    } else if (x > _moveToPosition.x + _deadZoneX) {
         _moveToPosition.x = x - _deadZoneX;
     } else if (x < _moveToPosition.x - _deadZoneX) {
         _moveToPosition.x = x + _deadZoneX;

@@ -1,9 +1,9 @@
 #pragma once
 // The race camera (a scene singleton on the main camera): chases a goal at an offset from the
 // player's character with a critically damped spring, ignores small sideways moves inside a dead
-// zone, and after a race switches to an end framing in which it also turns to look at the
-// character. Every level load snaps it back to its initial pose. It also runs the fever warp effect
-// and the win confetti.
+// zone, and after a race switches to an end framing, centred on the character (no dead zone), in
+// which it also turns to look at the character. Every level load snaps it back to its initial pose. It also
+// runs the fever warp effect and the win confetti.
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 

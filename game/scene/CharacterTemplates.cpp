@@ -23,6 +23,7 @@
 #include "game/characters/RopeRig.h"
 #include "game/characters/RopeThrower.h"
 #include "game/characters/SwipeDetector.h"
+#include "game/looks/FlatGroundRing.h"
 #include "game/looks/Looks.h"
 #include "game/obstacles/Bot.h"
 #include "game/obstacles/BotControl.h"
@@ -63,9 +64,10 @@ Engine::ParticleEffectSettings FeverSmokeEffect() {
     smoke.rateOverTime = 30;
     smoke.startLifetime = {0.5f, 0.9f};
     smoke.startSpeed = {0.3f, 0.8f};
-    smoke.startSize = {0.3f, 0.6f};
-    smoke.startColor = {1.0f, 0.45f, 0.1f, 0.6f};
-    smoke.endSizeScale = 2;
+    // Thin enough that the fevered player still shows through it.
+    smoke.startSize = {0.2f, 0.4f};
+    smoke.startColor = {1.0f, 0.45f, 0.1f, 0.4f};
+    smoke.endSizeScale = 1.6f;
     smoke.endAlpha = 0;
     smoke.gravity = {0, 1.5f, 0};
     smoke.shapeAngle = 60;
@@ -134,6 +136,7 @@ Body BuildRacer(Scene& scene, const std::string& name, std::string_view tag, int
     ring.SetSharedMaterial(Engine::Material::Create(
         name + " Ring", Engine::ShaderKind::Unlit, Engine::Color::Lerp(color, Engine::Color::White(), 0.3f)));
     ring.SetCastShadows(false);
+    ringObject.AddComponent<FlatGroundRing>();
 
     auto& character = root.AddComponent<PlayableCharacter>();
     character.isMainCharacter = main;

@@ -12,6 +12,7 @@
 #include "game/levels/LevelEnvironment.h"
 #include "game/levels/LevelManager.h"
 #include "game/looks/Looks.h"
+#include "game/obstacles/Wall.h"
 #include "game/presentation/ArrowsController.h"
 #include "game/presentation/StandingsTemplates.h"
 #include "game/presentation/UIController.h"
@@ -89,6 +90,13 @@ void GameSession::OnRaceEnded() {
     result.place = levels.CurrentLevelEnvironment() ? levels.CurrentLevelEnvironment()->FinishedCount() : 0;
     result.seconds = _scene->GetTime().TimeSinceStart() - _raceStartTime;
     _races.push_back(result);
+    // The race is over for the player: the end camera looks back along the track, where crashed
+    // walls would otherwise rise again.
+    if (LevelEnvironment* level = levels.CurrentLevelEnvironment()) {
+        std::vector<Wall*> walls;
+        level->GetSceneObject().GetComponentsInChildren(walls, true);
+        for (Wall* wall : walls) wall->StopRespawning();
+    }
     _continuePending = _autoContinue;
     RaceFinishedEvent.Raise(_races.back());
 }

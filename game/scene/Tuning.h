@@ -66,7 +66,9 @@ struct Tuning {
     glm::vec3 cameraPosition{0, 11, -10};
     glm::vec3 cameraEulerAngles{35, 0, 0};
     glm::vec3 cameraStartOffset{0, 11, -10};
-    glm::vec3 cameraEndOffset{0, 4, 7};
+    // The end framing stands in front of the character looking back and down at the race's own 35
+    // degrees, so the turn to it is a pure turn about the vertical (no roll on the way).
+    glm::vec3 cameraEndOffset{0, 4.5f, 8.5f};
     // Where the level instances are placed.
     glm::vec3 levelContainerPosition{0, 0, 0};
     // The headless frame time.

@@ -64,6 +64,30 @@ TEST_F(RaceTest, AnAutoplayedRaceRunsFromTheFirstTouchToThePopupAndEveryFinisher
     }
 }
 
+// The end camera looks back along the track: once the player is in, a crashed wall stays down
+// (while the race runs it rises again as ever).
+TEST_F(RaceTest, OnceThePlayerIsInCrashedWallsStayDown) {
+    for (const bool finish : {false, true}) {
+        SCOPED_TRACE(finish);
+        Tuning standing;
+        standing.playerRunSpeed = 0;
+        standing.playerThrowDistance = 20;
+        Start(MakeLevel(0, 40, {{0, 15.5f}}), standing);
+        Ref<Wall> wall = *Walls().front();
+        StartRaceWithTap(OnScreen(*wall));
+        ASSERT_TRUE(RunUntil([&] { return wall->HasBeenCrashed(); }));
+        if (finish) {
+            GameSession::Teleport(Player(), {0, PlayerPosition().y, 40.5f});
+            ASSERT_TRUE(RunUntil([&] { return !session->Races().empty(); }, 30));
+        }
+        RunSeconds(5);
+        const std::vector<Wall*> walls = Walls();
+        ASSERT_EQ(walls.size(), 1u);
+        EXPECT_EQ(walls.front() == wall.Get(), finish) << (finish ? "the crashed wall stays" : "a copy rose");
+        EXPECT_EQ(walls.front()->HasBeenCrashed(), finish);
+    }
+}
+
 TEST_F(RaceTest, BotsThatSenseNoWallNeverThrow) {
     struct Case {
         const char* name;

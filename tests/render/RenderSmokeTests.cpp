@@ -311,6 +311,37 @@ TEST_F(RenderSmoke, SpritesParticlesRopesAndWorldTextShareOneDraw) {
     EXPECT_EQ(stats.drawCalls, 3);  // sky, ground, every quad
 }
 
+// A rope with a border: its line on top of a wider ribbon in the border's colour, both in the
+// rope's one draw item.
+TEST_F(RenderSmoke, ARopeWithABorderShowsItsLineOverTheBorder) {
+    constexpr Color Line{1, 0.9f, 0.2f}, Border{0.1f, 0.05f, 0.2f};
+    constexpr float Width = 0.1f, BorderWidth = 0.3f;
+    auto& ropeObject = scene.CreateObject("Rope");
+    ropeObject.GetTransform().SetPosition({-2, 3, 4});
+    auto& rope = ropeObject.AddComponent<Engine::RopeCable>();
+    rope.SetGravity({0, 0, 0});
+    rope.SetEndPoint({2, 3, 4});
+    rope.SetWidth(Width);
+    rope.SetColor(Line);
+    rope.SetOutline(Border, BorderWidth);
+
+    const Frame frame = RenderAndRead(30);
+    const glm::vec3 middle{0, 3, 4};
+    const glm::ivec2 centre = ScreenOf(middle);
+    ExpectNear(frame.At(centre.x, centre.y), Line, 2, "line");
+    // Halfway between the line's edge and the border's, on either side.
+    const float between = (Width + BorderWidth) * 0.25f;
+    for (const float side : {-1.0f, 1.0f}) {
+        const glm::ivec2 border = ScreenOf(middle + glm::vec3(0, side * between, 0));
+        ExpectNear(frame.At(border.x, border.y), Border, 2, "border");
+        const glm::ivec2 outside = ScreenOf(middle + glm::vec3(0, side * BorderWidth, 0));
+        const Rgb beyond = frame.At(outside.x, outside.y);
+        EXPECT_GT(std::abs(beyond.r - Channel(Border.r)) + std::abs(beyond.g - Channel(Border.g)), 40)
+            << "nothing drawn beyond the border";
+    }
+    EXPECT_EQ(render->GetStats().worldQuads, 2 * rope.GetSegmentCount());
+}
+
 TEST_F(RenderSmoke, OutlineMaterialDrawsADarkRimAroundTheCube) {
     const auto body = Engine::Material::Create("Wall", ShaderKind::Unlit, CubeColor);
     auto outline = Engine::Material::Create("Outline", ShaderKind::Outline, Color::Black());

@@ -42,6 +42,8 @@ namespace {
 
 constexpr float DefaultOutlineWidth = 0.03f;
 constexpr float MinRopePixels = 1.5f;
+// A rope's border shows at least this much on each side of the line.
+constexpr float MinRopeBorderPixels = 1.0f;
 constexpr int FirstCustomMeshId = 16;
 constexpr int CustomMeshSweepFrames = 300;  // how often meshes nobody holds are freed
 
@@ -630,25 +632,32 @@ void RenderSystem::Impl::EmitRope(const RopeCable& rope, const Camera& camera) {
     const float orthographicPixel =
         camera.IsOrthographic() ? 2.0f * camera.GetOrthographicSize() / screenHeight : 0;
     // A ribbon turned towards the camera: each point's side vector is across its tangent.
-    const auto sideAt = [&](size_t i) {
+    const auto sideAt = [&](size_t i, float width, float minPixels) {
         const glm::vec3 tangent = points[std::min(i + 1, points.size() - 1)] - points[i > 0 ? i - 1 : 0];
         const glm::vec3 side = glm::cross(tangent, cameraPosition - points[i]);
         const float length = glm::length(side);
         if (length < 1e-6f) return glm::vec3(0.0f);
         const float depth = std::max(glm::dot(points[i] - cameraPosition, forward), 0.0f);
         const float pixel = orthographicPixel + pixelsPerUnitDepth * depth;
-        return side * (std::max(rope.GetWidth(), MinRopePixels * pixel) * 0.5f / length);
+        return side * (std::max(width, minPixels * pixel) * 0.5f / length);
     };
-    const std::uint32_t color = PackColor(rope.GetColor());
+    const auto ribbon = [&](float width, float minPixels, const Color& look) {
+        const std::uint32_t color = PackColor(look);
+        glm::vec3 previousSide = sideAt(0, width, minPixels);
+        for (size_t i = 0; i + 1 < points.size(); ++i) {
+            const glm::vec3 nextSide = sideAt(i + 1, width, minPixels);
+            const glm::vec3 corners[4] = {points[i] - previousSide, points[i] + previousSide,
+                                          points[i + 1] + nextSide, points[i + 1] - nextSide};
+            EmitQuad(itemVertices, corners, nullptr, color);
+            previousSide = nextSide;
+        }
+    };
     const auto first = static_cast<std::uint32_t>(itemVertices.size());
-    glm::vec3 previousSide = sideAt(0);
-    for (size_t i = 0; i + 1 < points.size(); ++i) {
-        const glm::vec3 nextSide = sideAt(i + 1);
-        const glm::vec3 corners[4] = {points[i] - previousSide, points[i] + previousSide,
-                                      points[i + 1] + nextSide, points[i + 1] - nextSide};
-        EmitQuad(itemVertices, corners, nullptr, color);
-        previousSide = nextSide;
+    // One item, border first: the line always lands on top of its own border.
+    if (rope.GetOutlineWidth() > rope.GetWidth()) {
+        ribbon(rope.GetOutlineWidth(), MinRopePixels + 2 * MinRopeBorderPixels, rope.GetOutlineColor());
     }
+    ribbon(rope.GetWidth(), MinRopePixels, rope.GetColor());
     const glm::vec3 middle = (points.front() + points.back()) * 0.5f;
     AddWorldItem(0, glm::dot(middle - cameraPosition, forward), Blend::Alpha, first);
 }

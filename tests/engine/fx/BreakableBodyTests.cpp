@@ -152,6 +152,19 @@ TEST_F(BreakableBodyTest, DemolishReplacesTheBodyWithAGridOfFragmentsThatFlyApar
     EXPECT_EQ(body.Fragments().size(), 6u);
 }
 
+// A push carries every piece on the same way, on top of their spread: none of them comes back.
+TEST_F(BreakableBodyTest, APushThrowsEveryFragmentOnItsWay) {
+    BreakableBody& body = MakeBody();
+    body.SetPushVelocity({0, 0, 6});
+    body.Demolish();
+    Tick(5);
+    for (SceneObject* fragment : LiveFragments(body)) {
+        const glm::vec3 velocity = fragment->GetComponent<Engine::Rigidbody>()->GetVelocity();
+        EXPECT_GT(velocity.z, 4.0f) << fragment->GetName();
+        EXPECT_GT(fragment->GetTransform().GetPosition().z, 10.3f);
+    }
+}
+
 TEST_F(BreakableBodyTest, FragmentsSettleOnTheGroundAndAreGoneAfterTheirLifetime) {
     BreakableBody& body = MakeBody();
     body.SetFragmentLifetime(3.0f);

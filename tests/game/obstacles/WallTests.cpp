@@ -201,6 +201,25 @@ TEST_F(WallTest, AWallDestroyedWithItsLevelIsNotRespawned) {
     EXPECT_TRUE(Walls().empty());
 }
 
+// Stopped before or after its crash, a wall stays down: no copy rises, the crashed one stays.
+TEST_F(WallTest, AWallWhoseRespawnsAreStoppedStaysDown) {
+    for (const bool beforeCrash : {true, false}) {
+        SCOPED_TRACE(beforeCrash);
+        Wall& wall = Make();
+        test.RunFrame();
+        if (beforeCrash) wall.StopRespawning();
+        wall.Crash();
+        test.RunSeconds(1);
+        if (!beforeCrash) wall.StopRespawning();
+        test.RunSeconds(4);
+        ASSERT_EQ(Walls().size(), 1u);
+        EXPECT_EQ(Walls().front(), &wall);
+        EXPECT_TRUE(wall.HasBeenCrashed());
+        test.scene.Destroy(wall.GetSceneObject());
+        test.RunFrame();
+    }
+}
+
 TEST_F(WallTest, HighlightSwapsMaterialsAndShowsTheOutline) {
     Wall& wall = Make();
     test.RunFrame();

@@ -161,6 +161,28 @@ TEST_F(CameraFollowerTest, ARaceEndSwitchesToTheEndFramingAndLooksAtTheCharacter
     }
 }
 
+// The race's dead zone lets the character run off the camera's centre; the end framing does not:
+// it settles straight in front of the character, looking back along the track with a level horizon.
+TEST_F(CameraFollowerTest, TheEndFramingCentresOnTheCharacterAndSettlesLevel) {
+    for (const float x : {1.8f, -1.5f, 3.5f}) {
+        SCOPED_TRACE(x);
+        CameraRig fixture;
+        fixture.LoadLevel();
+        fixture.player->SetPosition({0, 0, 30});
+        fixture.stage.RunSeconds(1);
+        fixture.player->SetPosition({x, 0, 30});
+        fixture.stage.RunSeconds(1);
+        fixture.levelManager->LevelUpEvent.Raise(1);
+        fixture.stage.RunSeconds(3);
+
+        EXPECT_NEAR(fixture.Camera().GetPosition().x, x + EndOffset.x, 0.01f);
+        const glm::vec3 forward = fixture.Camera().Forward();
+        EXPECT_NEAR(forward.x, 0, 1e-3f) << "looks straight back along the track";
+        EXPECT_LT(forward.z, 0);
+        EXPECT_NEAR((fixture.Camera().GetRotation() * glm::vec3(1, 0, 0)).y, 0, 1e-4f) << "no roll";
+    }
+}
+
 TEST_F(CameraFollowerTest, ALevelLoadSnapsBackToTheInitialPoseAndStopsTurning) {
     LoadLevel();
     player->SetPosition({4, 0, 40});

@@ -1,0 +1,19 @@
+#pragma once
+// A racer's ground ring: a disc that lies flat on the track under its racer whatever the racer's
+// body does (leans, dives, lies down), so it reads as the racer's place on the track and never as
+// a tilted half-disc. It sits on a child of the racer and moves itself every late frame tick.
+#include "game/Common.h"
+
+class FlatGroundRing : public Component {
+public:
+    // World height of the track's surface.
+    float groundHeight = 0;
+    // How far above the surface the disc floats, so it never flickers into the ground.
+    float clearance = 0.02f;
+
+    // Puts the disc flat on the ground under its parent (the late frame tick does this).
+    void Place();
+
+protected:
+    void OnLateFrameTick() override { Place(); }
+};
