@@ -13,6 +13,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/characters/CharacterAnimator.h"
+#include "game/characters/PlayableCharacter.h"
 #include "game/characters/RopeThrower.h"
 
 namespace {
@@ -149,6 +150,7 @@ CharacterFigure& CharacterFigure::Build(Scene& scene, SceneObject& characterRoot
     auto& figure = characterRoot.AddComponent<CharacterFigure>();
     figure._animator = characterRoot.GetComponent<Engine::Animator>();
     figure._thrower = characterRoot.GetComponent<RopeThrower>();
+    figure._racer = characterRoot.GetComponent<PlayableCharacter>();
     figure._feetHeight = feetHeight;
     figure._bodyRadius = std::clamp(bodyRadius, 0.0f, feetHeight);
 
@@ -279,6 +281,16 @@ FigurePoseInput CharacterFigure::ReadAnimator(float deltaTime) {
         input.base = Base::Sad;
     } else {
         input.base = Base::Run;
+    }
+    // Past the line a racer keeps its celebration or sorrow: a late knock from a rival's kunai or
+    // the end of a pull it finished in does not send it running again until the next level.
+    const PlayableCharacter* racer = _racer.Get();
+    if (!racer || !racer->HasEnteredFinish()) {
+        _finishReaction.reset();
+    } else if (input.base == Base::Dance || input.base == Base::Sad) {
+        _finishReaction = input.base;
+    } else if (_finishReaction) {
+        input.base = *_finishReaction;
     }
     input.speed = animator->HasParameter(SpeedId) ? animator->GetFloat(SpeedId) : 0;
     // Stride rate grows with speed; the phase wraps to keep its precision.

@@ -8,9 +8,11 @@
 //
 // The body is a free physics capsule that leans and tips as it runs; the figure shows the racer
 // standing on its feet (upright, facing the body's heading, feet where the capsule touches down)
-// except while the rope pulls it, when it takes the body's turn into the dive.
+// except while the rope pulls it, when it takes the body's turn into the dive. Past the finish line
+// it keeps the dance or the sad reaction it got there until the next level.
 #include <array>
 #include <memory>
+#include <optional>
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
@@ -22,6 +24,7 @@ class Animator;
 class Material;
 class MeshRenderer;
 }  // namespace Engine
+class PlayableCharacter;
 class RopeThrower;
 
 // What the figure's pose is made from.
@@ -92,6 +95,7 @@ private:
 
     Ref<Engine::Animator> _animator;
     Ref<RopeThrower> _thrower;
+    Ref<PlayableCharacter> _racer;
     Ref<Engine::MeshRenderer> _torso;
     Ref<Transform> _figureRoot;
     Ref<Transform> _torsoTransform;
@@ -108,4 +112,5 @@ private:
     float _bodyRadius = 0;
     FigurePoseInput _input;
     int _lastBaseHash = 0;
+    std::optional<FigurePoseInput::Base> _finishReaction;
 };
