@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/prefs/PrefsStore.h"
+
 namespace Engine {
 
 FrameLoop::FrameLoop(Scene& scene) : _scene(scene) {
@@ -66,6 +68,8 @@ void FrameLoop::RunFrame(float realDeltaSeconds) {
     ForEachSystem(_scene._frameOrder, [](SceneSystem& s) { s.Render(); });
     ForEachSystem(_scene._frameOrder, [](SceneSystem& s) { s.EndOfFrame(); });
     _scene.FlushDestroyQueue();
+    // A save that found the preferences file busy lands once it is free, without waiting here.
+    if (_scene._prefs) _scene._prefs->RetryFailedSave();
     ++time._frameCount;
 }
 

@@ -10,8 +10,8 @@
 //      and delayed calls)
 //   6. components' OnLateFrameTick
 //   7. systems' Render
-//   8. end of frame: systems' EndOfFrame (end-of-frame routines), the destroy queue,
-//      frame counter + 1
+//   8. end of frame: systems' EndOfFrame (end-of-frame routines), the destroy queue, the retry
+//      of a preferences save that found the file busy, frame counter + 1
 #include <vector>
 
 #include "engine/core/Scene.h"

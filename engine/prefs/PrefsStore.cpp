@@ -3,6 +3,9 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cassert>
 #include <cerrno>
 #include <climits>
@@ -31,12 +34,14 @@ constexpr const char* kDeleteAll = "DELETE FROM prefs";
 // Files SQLite keeps beside a database; they belong with it when it is moved.
 constexpr const char* kSidecarSuffixes[] = {"-journal", "-wal", "-shm"};
 
-// Another process may hold the file for a moment (a second copy of the game saving).
-constexpr int kBusyTimeoutMs = 2000;
-
-bool IsCorruptCode(int code) {
+// Another process holds the file (a tool reading it, a backup, a second copy of the game).
+bool IsBusyCode(int code) {
     code &= 0xff;
-    return code == SQLITE_CORRUPT || code == SQLITE_NOTADB || code == SQLITE_FORMAT;
+    return code == SQLITE_BUSY || code == SQLITE_LOCKED;
+}
+
+int Milliseconds(std::chrono::milliseconds wait) {
+    return static_cast<int>(std::clamp<long long>(wait.count(), 0, INT_MAX));
 }
 
 // SQLite's message, with the system's reason when a file operation failed.
@@ -49,12 +54,6 @@ std::string Reason(sqlite3* db) {
         reason += std::string(": ") + std::strerror(sqlite3_system_errno(db));
     }
     return reason;
-}
-
-bool Exec(sqlite3* db, const char* sql, std::string& reason) {
-    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
-    reason = Reason(db);
-    return false;
 }
 
 bool PathExists(const std::string& path) {
@@ -116,22 +115,23 @@ std::string MoveAside(const std::string& path, std::string& reason) {
 
 }  // namespace
 
-PrefsStore::PrefsStore(std::string path) : _path(std::move(path)) {}
+PrefsStore::PrefsStore(std::string path, PrefsOpenOptions options)
+    : _path(std::move(path)), _options(options) {}
 
 PrefsStore::~PrefsStore() {
     CloseConnection();
 }
 
 std::unique_ptr<PrefsStore> PrefsStore::CreateInMemory() {
-    std::unique_ptr<PrefsStore> store(new PrefsStore(""));
-    store->Connect();
+    std::unique_ptr<PrefsStore> store(new PrefsStore("", {}));
+    store->Connect(std::chrono::milliseconds(0));
     return store;
 }
 
-std::unique_ptr<PrefsStore> PrefsStore::OpenFile(const std::string& path) {
+std::unique_ptr<PrefsStore> PrefsStore::OpenFile(const std::string& path, PrefsOpenOptions options) {
     assert(!path.empty() && "use CreateInMemory for a store without a file");
-    std::unique_ptr<PrefsStore> store(new PrefsStore(path));
-    store->Connect();
+    std::unique_ptr<PrefsStore> store(new PrefsStore(path, options));
+    store->Connect(options.lockWait);
     return store;
 }
 
@@ -182,6 +182,14 @@ bool PrefsStore::HasKey(std::string_view key) const {
     return _values.find(key) != _values.end();
 }
 
+std::optional<PrefsStore::ValueType> PrefsStore::TypeOf(std::string_view key) const {
+    const auto found = _values.find(key);
+    if (found == _values.end()) return std::nullopt;
+    if (std::holds_alternative<int>(found->second)) return ValueType::Int;
+    if (std::holds_alternative<float>(found->second)) return ValueType::Float;
+    return ValueType::String;
+}
+
 void PrefsStore::DeleteKey(std::string_view key) {
     const auto found = _values.find(key);
     if (found == _values.end()) return;
@@ -202,28 +210,54 @@ std::vector<std::string> PrefsStore::Keys() const {
     return keys;
 }
 
-bool PrefsStore::Save() {
+bool PrefsStore::Save(std::chrono::milliseconds lockWait) {
     if (!IsDirty()) return true;
+    if (_notLoaded) {
+        Log::Error("Saving preferences to " + DisplayName() +
+                   " failed: its values were not loaded (another process held the file when the store "
+                   "opened) and writing would overwrite them; the changes are not saved");
+        return false;
+    }
     const std::string kept = "; pending changes kept for the next save: " +
                              std::to_string(_dirtyKeys.size() + (_clearAll ? 1 : 0));
     // A store that never reached its file tries again: the directory may exist by now.
-    if (!_db && !Connect()) {
+    if (!_db && !Connect(lockWait)) {
         Log::Error("Saving preferences to " + DisplayName() + " failed: the file cannot be opened" + kept);
         return false;
     }
     std::string reason;
-    if (!WritePending(reason)) {
-        Log::Error("Saving preferences to " + DisplayName() + " failed: " + reason + kept);
+    bool busy = false;
+    sqlite3_busy_timeout(_db, Milliseconds(lockWait));
+    const bool written = WritePending(reason, busy);
+    sqlite3_busy_timeout(_db, 0);
+    if (!written) {
+        if (!busy) {
+            Log::Error("Saving preferences to " + DisplayName() + " failed: " + reason + kept);
+        } else if (!_retryPending) {
+            Log::Warning("Preferences file " + DisplayName() + " is busy (" + reason +
+                         "): another process holds it; the changes stay pending and are saved once it is "
+                         "free");
+        }
+        _retryPending = busy;
+        _nextRetry = std::chrono::steady_clock::now() + _options.retryInterval;
         return false;
     }
+    if (_retryPending)
+        Log::Info("Preferences file " + DisplayName() + " is free again; pending changes saved");
+    _retryPending = false;
     _dirtyKeys.clear();
     _clearAll = false;
     return true;
 }
 
-bool PrefsStore::Connect() {
+void PrefsStore::RetryFailedSave() {
+    if (!_retryPending || std::chrono::steady_clock::now() < _nextRetry) return;
+    Save();
+}
+
+bool PrefsStore::Connect(std::chrono::milliseconds lockWait) {
     std::string reason;
-    OpenResult result = TryOpen(reason);
+    OpenResult result = TryOpen(lockWait, reason);
     if (result == OpenResult::Corrupt) {
         std::string moveReason;
         const std::string moved = MoveAside(_path, moveReason);
@@ -235,15 +269,26 @@ bool PrefsStore::Connect() {
         }
         Log::Error("Preferences file " + DisplayName() + " is unreadable or corrupt (" + reason +
                    "); moved it to '" + moved + "' and starting empty");
-        result = TryOpen(reason);
+        result = TryOpen(lockWait, reason);
     }
-    if (result == OpenResult::Opened) return true;
+    if (result == OpenResult::Opened) {
+        // Saves inside a frame never wait for another process; Save(lockWait) says when one may.
+        sqlite3_busy_timeout(_db, 0);
+        return true;
+    }
+    if (result == OpenResult::Busy) {
+        _notLoaded = true;
+        Log::Error("Preferences file " + DisplayName() + " is locked by another process (" + reason +
+                   "); its values were not loaded, so this run starts from the defaults and never writes "
+                   "to the file");
+        return false;
+    }
     Log::Error("Preferences file " + DisplayName() + " cannot be opened (" + reason +
                "); preferences stay in memory until a save succeeds");
     return false;
 }
 
-PrefsStore::OpenResult PrefsStore::TryOpen(std::string& reason) {
+PrefsStore::OpenResult PrefsStore::TryOpen(std::chrono::milliseconds lockWait, std::string& reason) {
     const bool inMemory = _path.empty();
     bool exists = false;
     if (!inMemory) {
@@ -258,6 +303,15 @@ PrefsStore::OpenResult PrefsStore::TryOpen(std::string& reason) {
         CloseConnection();
         return result;
     };
+    // Any failure on a file that exists means it cannot be used as our store, unless another process
+    // holds it for now or the machine is out of memory.
+    const auto failWithCode = [&] {
+        const int code = sqlite3_extended_errcode(_db);
+        reason = Reason(_db);
+        if (IsBusyCode(code)) return fail(OpenResult::Busy);
+        if (!exists || (code & 0xff) == SQLITE_NOMEM) return fail(OpenResult::Unavailable);
+        return fail(OpenResult::Corrupt);
+    };
 
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
     if (sqlite3_open_v2(inMemory ? ":memory:" : _path.c_str(), &_db, flags, nullptr) != SQLITE_OK) {
@@ -265,38 +319,39 @@ PrefsStore::OpenResult PrefsStore::TryOpen(std::string& reason) {
         // An existing file that SQLite cannot even open (no permission to read it) counts as unreadable.
         return fail(exists ? OpenResult::Corrupt : OpenResult::Unavailable);
     }
-    sqlite3_busy_timeout(_db, kBusyTimeoutMs);
+    sqlite3_busy_timeout(_db, Milliseconds(lockWait));
 
     // The first read also rolls back a save that was cut short, restoring the last committed state.
     sqlite3_stmt* check = nullptr;
     int code = sqlite3_prepare_v2(_db, "PRAGMA integrity_check", -1, &check, nullptr);
     if (code == SQLITE_OK) code = sqlite3_step(check);
-    if (code == SQLITE_ROW) {
-        const char* verdict = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
-        const bool healthy = verdict && std::strcmp(verdict, "ok") == 0;
-        if (!healthy) reason = std::string("integrity check failed: ") + (verdict ? verdict : "no verdict");
+    if (code != SQLITE_ROW) {
         sqlite3_finalize(check);
-        if (!healthy) return fail(OpenResult::Corrupt);
-    } else {
-        reason = Reason(_db);
-        sqlite3_finalize(check);
-        return fail(IsCorruptCode(sqlite3_extended_errcode(_db)) ? OpenResult::Corrupt
-                                                                 : OpenResult::Unavailable);
+        return failWithCode();
+    }
+    const char* verdict = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+    const bool healthy = verdict && std::strcmp(verdict, "ok") == 0;
+    if (!healthy) reason = std::string("integrity check failed: ") + (verdict ? verdict : "no verdict");
+    sqlite3_finalize(check);
+    if (!healthy) return fail(OpenResult::Corrupt);
+    // A header asking for a newer format than this SQLite writes leaves the file readable only; when
+    // the file itself may be written, it is not a file this store can keep.
+    if (exists && sqlite3_db_readonly(_db, "main") == 1 && ::access(_path.c_str(), W_OK) == 0) {
+        reason = "SQLite can read but not write it (its header asks for a newer file format)";
+        return fail(OpenResult::Corrupt);
     }
 
-    if (!Exec(_db, kCreateTable, reason)) {
-        return fail(IsCorruptCode(sqlite3_extended_errcode(_db)) ? OpenResult::Corrupt
-                                                                 : OpenResult::Unavailable);
-    }
+    if (sqlite3_exec(_db, kCreateTable, nullptr, nullptr, nullptr) != SQLITE_OK) return failWithCode();
     // A table of another shape fails here: it is not our file, so it is treated as corrupt.
     if (sqlite3_prepare_v3(_db, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &_upsert, nullptr) != SQLITE_OK ||
         sqlite3_prepare_v3(_db, kDelete, -1, SQLITE_PREPARE_PERSISTENT, &_delete, nullptr) != SQLITE_OK ||
         sqlite3_prepare_v3(_db, kDeleteAll, -1, SQLITE_PREPARE_PERSISTENT, &_deleteAll, nullptr) !=
             SQLITE_OK) {
+        if (IsBusyCode(sqlite3_extended_errcode(_db))) return failWithCode();
         reason = std::string("not a preferences file: ") + sqlite3_errmsg(_db);
         return fail(OpenResult::Corrupt);
     }
-    if (!LoadRows(reason)) return fail(OpenResult::Corrupt);
+    if (!LoadRows(reason)) return failWithCode();
     return OpenResult::Opened;
 }
 
@@ -366,11 +421,15 @@ bool PrefsStore::LoadRows(std::string& reason) {
     return true;
 }
 
-bool PrefsStore::WritePending(std::string& reason) {
+bool PrefsStore::WritePending(std::string& reason, bool& busy) {
+    const auto failed = [&] {
+        reason = Reason(_db);
+        busy = IsBusyCode(sqlite3_extended_errcode(_db));
+    };
     // Runs one prepared statement to its end and readies it for reuse.
     const auto run = [&](sqlite3_stmt* statement) {
         const bool done = sqlite3_step(statement) == SQLITE_DONE;
-        if (!done) reason = Reason(_db);
+        if (!done) failed();
         sqlite3_reset(statement);
         sqlite3_clear_bindings(statement);
         return done;
@@ -381,7 +440,10 @@ bool PrefsStore::WritePending(std::string& reason) {
     };
 
     // IMMEDIATE takes the write lock up front, so a busy file fails before anything is written.
-    if (!Exec(_db, "BEGIN IMMEDIATE", reason)) return false;
+    if (sqlite3_exec(_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        failed();
+        return false;
+    }
     if (_clearAll && !run(_deleteAll)) return abandon();
     for (const std::string& key : _dirtyKeys) {
         const auto found = _values.find(key);
@@ -403,7 +465,10 @@ bool PrefsStore::WritePending(std::string& reason) {
         }
         if (!run(statement)) return abandon();
     }
-    if (!Exec(_db, "COMMIT", reason)) return abandon();
+    if (sqlite3_exec(_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        failed();
+        return abandon();
+    }
     return true;
 }
 

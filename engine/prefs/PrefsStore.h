@@ -4,8 +4,10 @@
 // Reads come from memory. Changes stay pending until Save(), which writes them all in one
 // transaction, so a crash or kill mid-save leaves the previous saved state intact. The destructor
 // never saves: whatever was not saved is dropped.
+#include <chrono>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -19,17 +21,31 @@ struct sqlite3_stmt;
 
 namespace Engine {
 
+struct PrefsOpenOptions {
+    // How long opening waits for a file another process holds (start-up is not a frame).
+    std::chrono::milliseconds lockWait{2000};
+    // How often the frame loop retries a save that found the file busy.
+    std::chrono::milliseconds retryInterval{500};
+};
+
 class PrefsStore {
 public:
     // The file name the game uses inside its data directory.
     static constexpr std::string_view DefaultFileName = "prefs.sqlite3";
+    // What a quitting game waits for a busy file before giving up its last save.
+    static constexpr std::chrono::milliseconds QuitLockWait{2000};
+
+    enum class ValueType { Int, Float, String };
 
     // A store without a file, for tests and tools; Save() works but keeps nothing after the store dies.
     static std::unique_ptr<PrefsStore> CreateInMemory();
-    // Opens (or creates) the file. Never fails: a missing file starts empty; an unreadable or corrupt
-    // one is logged, moved aside to "<path>.corrupt-<UTC timestamp>" and the store starts empty. When
-    // the file cannot be opened at all the store works in memory and Save() retries and reports failure.
-    static std::unique_ptr<PrefsStore> OpenFile(const std::string& path);
+    // Opens (or creates) the file. Never fails: a missing file starts empty; a file that cannot be
+    // opened as a preferences store (unreadable, corrupt, damaged, of another shape) is logged, moved
+    // aside to "<path>.corrupt-<UTC timestamp>" and the store starts empty. When the directory cannot
+    // be reached the store works in memory and Save() retries and reports failure. A file another
+    // process holds for longer than `lockWait` is not loaded: the store starts empty, is not
+    // IsLoaded(), and never writes to that file, so the values it could not read are never lost.
+    static std::unique_ptr<PrefsStore> OpenFile(const std::string& path, PrefsOpenOptions options = {});
 
     ~PrefsStore();
     PrefsStore(const PrefsStore&) = delete;
@@ -46,42 +62,57 @@ public:
     void SetString(std::string_view key, std::string_view value);
 
     [[nodiscard]] bool HasKey(std::string_view key) const;
+    // The type of the value a key holds; nullopt when absent.
+    [[nodiscard]] std::optional<ValueType> TypeOf(std::string_view key) const;
     void DeleteKey(std::string_view key);
     // Removes every key, including rows on disk this store could not read.
     void DeleteAll();
 
     // Writes the pending changes in one transaction. On failure logs the reason, keeps the changes
-    // pending and returns false.
-    bool Save();
+    // pending and returns false. A file another process holds is waited for at most `lockWait`
+    // (by default not at all, so a save inside a frame never stalls it); RetryFailedSave() tries again.
+    bool Save(std::chrono::milliseconds lockWait = std::chrono::milliseconds(0));
+    // Called once a frame: a save that found the file busy is tried again, without waiting, once the
+    // retry interval has passed. Nothing happens otherwise.
+    void RetryFailedSave();
 
     // Every key, sorted, for tools and tests.
     [[nodiscard]] std::vector<std::string> Keys() const;
     // The file's path; "" for an in-memory store.
     [[nodiscard]] const std::string& Path() const { return _path; }
+    // False when the file existed but another process held it while the store opened: the store
+    // then holds none of its values and never writes to it.
+    [[nodiscard]] bool IsLoaded() const { return !_notLoaded; }
     // Whether there are changes Save() has not written yet.
     [[nodiscard]] bool IsDirty() const { return _clearAll || !_dirtyKeys.empty(); }
 
 private:
     using Value = std::variant<int, float, std::string>;
-    enum class OpenResult { Opened, Corrupt, Unavailable };
+    enum class OpenResult { Opened, Corrupt, Unavailable, Busy };
 
-    explicit PrefsStore(std::string path);
+    PrefsStore(std::string path, PrefsOpenOptions options);
 
     void Set(std::string_view key, Value value);
     // Opens the connection and merges the stored rows under the pending changes; false when the
     // store has no connection afterwards (reported in the log).
-    bool Connect();
-    OpenResult TryOpen(std::string& reason);
+    bool Connect(std::chrono::milliseconds lockWait);
+    OpenResult TryOpen(std::chrono::milliseconds lockWait, std::string& reason);
     bool LoadRows(std::string& reason);
-    bool WritePending(std::string& reason);
+    // false with the reason; `busy` tells whether another process held the file.
+    bool WritePending(std::string& reason, bool& busy);
     void CloseConnection();
     [[nodiscard]] std::string DisplayName() const;
 
     std::string _path;
+    PrefsOpenOptions _options;
     std::map<std::string, Value, std::less<>> _values;
     // Keys changed or deleted since the last save; their current state is in _values.
     std::set<std::string, std::less<>> _dirtyKeys;
     bool _clearAll = false;
+    bool _notLoaded = false;
+    // A save found the file busy; the frame loop retries it from _nextRetry on.
+    bool _retryPending = false;
+    std::chrono::steady_clock::time_point _nextRetry;
 
     sqlite3* _db = nullptr;
     sqlite3_stmt* _upsert = nullptr;

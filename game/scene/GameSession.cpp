@@ -114,5 +114,5 @@ void GameSession::ContinueAfterPopup() {
 
 bool GameSession::Quit() {
     _scene->NotifyApplicationQuit();
-    return _scene->GetPrefs().Save();
+    return _scene->GetPrefs().Save(Engine::PrefsStore::QuitLockWait);
 }

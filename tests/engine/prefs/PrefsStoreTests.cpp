@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -13,7 +14,10 @@
 #include <iterator>
 #include <limits>
 #include <random>
+#include <thread>
 
+#include "engine/core/FrameLoop.h"
+#include "engine/core/Scene.h"
 #include "engine/platform/Log.h"
 
 namespace fs = std::filesystem;
@@ -46,6 +50,36 @@ bool SameBits(float a, float b) {
     return std::memcmp(&a, &b, sizeof(float)) == 0;
 }
 
+// Another connection holding the file's lock, as a second process would: EXCLUSIVE keeps readers
+// out too, RESERVED only writers.
+class FileLock {
+public:
+    FileLock(const std::string& path, const char* begin = "BEGIN EXCLUSIVE") {
+        EXPECT_EQ(sqlite3_open(path.c_str(), &_db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(_db, begin, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(_db);
+        // A lock is only taken when the transaction touches the file.
+        if (std::string_view(begin) == "BEGIN") {
+            EXPECT_EQ(sqlite3_exec(_db, "INSERT OR REPLACE INTO prefs VALUES('other', 1, 1)", nullptr,
+                                   nullptr, nullptr),
+                      SQLITE_OK);
+        }
+    }
+    ~FileLock() { Release(); }
+    void Release() {
+        if (!_db) return;
+        sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(_db);
+        _db = nullptr;
+    }
+
+private:
+    sqlite3* _db = nullptr;
+};
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 // A fresh directory per test and a captured log.
 class PrefsFileTest : public ::testing::Test {
 protected:
@@ -59,6 +93,17 @@ protected:
         std::error_code ignored;
         fs::permissions(_dir, fs::perms::owner_all, fs::perm_options::add, ignored);
         fs::remove_all(_dir, ignored);
+    }
+
+    void SaveLevel(int level) {
+        auto store = PrefsStore::OpenFile(_file);
+        store->SetInt("CurrentLevel", level);
+        ASSERT_TRUE(store->Save());
+    }
+    int StoredLevel() {
+        CaptureLogSink quiet;
+        ScopedLogSink scope(quiet);
+        return PrefsStore::OpenFile(_file)->GetInt("CurrentLevel", -1);
     }
 
     // Files the store moved aside.
@@ -437,6 +482,135 @@ TEST_F(PrefsFileTest, CorruptFileThatCannotBeMovedIsLeftUntouched) {
     EXPECT_FALSE(store->Save());
     EXPECT_EQ(store->GetInt("a"), 1);
     EXPECT_EQ(ReadBytes(_file), "corrupt bytes");
+}
+
+// A file another process holds while the store opens: its values are not loaded, so the store must
+// never write its own (the game's defaults and what followed from them) over them, even once it is free.
+TEST_F(PrefsFileTest, FileLockedAtOpeningIsNeverOverwritten) {
+    SaveLevel(30);
+    FileLock other(_file);
+    auto store = PrefsStore::OpenFile(_file, {.lockWait = std::chrono::milliseconds(50)});
+    EXPECT_EQ(_log.Count(LogLevel::Error, "locked"), 1);
+    EXPECT_FALSE(store->IsLoaded());
+    EXPECT_EQ(store->GetInt("CurrentLevel", 0), 0);
+
+    store->SetInt("CurrentLevel", 4);
+    EXPECT_FALSE(store->Save());
+    other.Release();
+    EXPECT_FALSE(store->Save());
+    store->RetryFailedSave();
+    EXPECT_FALSE(store->Save(std::chrono::milliseconds(100)));
+    EXPECT_GE(_log.Count(LogLevel::Error, "not loaded"), 1);
+    store.reset();
+
+    EXPECT_EQ(StoredLevel(), 30);
+    EXPECT_TRUE(CorruptCopies().empty());
+}
+
+// A lock held only for a moment at opening is waited out.
+TEST_F(PrefsFileTest, LockReleasedWhileOpeningIsWaitedFor) {
+    SaveLevel(30);
+    auto other = std::make_unique<FileLock>(_file);
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        other->Release();
+    });
+    auto store = PrefsStore::OpenFile(_file, {.lockWait = std::chrono::seconds(10)});
+    release.join();
+    EXPECT_TRUE(store->IsLoaded());
+    EXPECT_EQ(store->GetInt("CurrentLevel"), 30);
+    EXPECT_EQ(_log.Count(LogLevel::Error), 0);
+}
+
+// While another process holds the file a save neither waits for it (a frame would stall) nor drops
+// the changes: they stay pending and land on a later retry, without anyone saving again.
+TEST_F(PrefsFileTest, SaveOfABusyFileReturnsAtOnceAndLandsOnARetry) {
+    SaveLevel(30);
+    for (const char* lock : {"BEGIN EXCLUSIVE", "BEGIN"}) {
+        SCOPED_TRACE(lock);
+        // A wait at opening far longer than the test may take: a save must not use it.
+        auto store = PrefsStore::OpenFile(
+            _file, {.lockWait = std::chrono::seconds(5), .retryInterval = std::chrono::milliseconds(0)});
+        ASSERT_TRUE(store->IsLoaded());
+        auto other = std::make_unique<FileLock>(_file, lock);
+        store->SetInt("CurrentLevel", store->GetInt("CurrentLevel") + 1);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(store->Save());
+        EXPECT_LT(SecondsSince(start), 1.0) << "the save waited for the lock";
+        EXPECT_TRUE(store->IsDirty());
+        store->RetryFailedSave();
+        EXPECT_TRUE(store->IsDirty());
+
+        other.reset();
+        store->RetryFailedSave();
+        EXPECT_FALSE(store->IsDirty());
+    }
+    EXPECT_EQ(StoredLevel(), 32);
+    EXPECT_EQ(_log.Count(LogLevel::Warning, "busy"), 2);
+}
+
+// The frame loop drives the retry: a win saved while the file was busy reaches it a few frames later.
+TEST_F(PrefsFileTest, FramesRetryASaveThatFoundTheFileBusy) {
+    SaveLevel(30);
+    auto store = PrefsStore::OpenFile(_file, {.retryInterval = std::chrono::milliseconds(0)});
+    Scene scene;
+    scene.SetPrefs(store.get());
+    FrameLoop loop(scene);
+    auto other = std::make_unique<FileLock>(_file);
+    store->SetInt("CurrentLevel", 31);
+    EXPECT_FALSE(store->Save());
+    loop.RunFrames(3);
+    other.reset();
+    loop.RunFrame(1.0f / 60.0f);
+    EXPECT_FALSE(store->IsDirty());
+    EXPECT_EQ(StoredLevel(), 31);
+}
+
+// A quitting game may wait a little for the file, as long as that is bounded.
+TEST_F(PrefsFileTest, SaveWithAWaitOutlastsAShortLock) {
+    SaveLevel(30);
+    auto store = PrefsStore::OpenFile(_file);
+    auto other = std::make_unique<FileLock>(_file);
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        other->Release();
+    });
+    store->SetInt("CurrentLevel", 31);
+    EXPECT_TRUE(store->Save(std::chrono::seconds(10)));
+    release.join();
+    EXPECT_EQ(StoredLevel(), 31);
+}
+
+// Any single damaged byte of the header leaves a store that reads the file or moves it aside, and
+// that saves from then on (a damaged version or format byte once stopped every later save).
+TEST_F(PrefsFileTest, EveryDamagedHeaderByteLeavesAStoreThatSaves) {
+    SaveLevel(30);
+    const std::string good = ReadBytes(_file);
+    ASSERT_GE(good.size(), 100u);
+    for (size_t offset = 0; offset < 100; ++offset) {
+        for (const unsigned char value : {0x00, 0xff}) {
+            if (static_cast<unsigned char>(good[offset]) == value) continue;
+            SCOPED_TRACE("byte " + std::to_string(offset) + " = " + std::to_string(value));
+            for (const fs::path& copy : CorruptCopies()) fs::remove(copy);
+            std::string damaged = good;
+            damaged[offset] = static_cast<char>(value);
+            WriteBytes(_file, damaged);
+            _log.Clear();
+
+            auto store = PrefsStore::OpenFile(_file, {.lockWait = std::chrono::milliseconds(50)});
+            const bool movedAside = !CorruptCopies().empty();
+            if (movedAside) {
+                EXPECT_EQ(_log.Count(LogLevel::Error, "moved it to"), 1);
+                EXPECT_EQ(ReadBytes(CorruptCopies().front()), damaged);
+            } else {
+                EXPECT_EQ(store->GetInt("CurrentLevel"), 30);
+            }
+            store->SetInt("CurrentLevel", 31);
+            EXPECT_TRUE(store->Save());
+            store.reset();
+            EXPECT_EQ(StoredLevel(), 31);
+        }
+    }
 }
 
 }  // namespace
