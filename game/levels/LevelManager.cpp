@@ -19,12 +19,25 @@ void LevelManager::OnCreate() {
     assert(_levelLoader && _levelDataProvider && _levelCompleteDetector &&
            "the level manager's object carries the loader, the catalogue and the detector");
 
-    _currentLevelIndex = GetScene().GetPrefs().GetInt(CurrentLevelKey, 0);
+    const Engine::PrefsStore& prefs = GetScene().GetPrefs();
+    if (const auto type = prefs.TypeOf(CurrentLevelKey);
+        type && *type != Engine::PrefsStore::ValueType::Int) {
+        // A hand-edited or damaged store; the next win replaces the entry.
+        Engine::Log::Warning(std::string("Preferences entry \"CurrentLevel\" holds ") +
+                             (*type == Engine::PrefsStore::ValueType::Float ? "a float" : "a text") +
+                             ", not a level index; starting at level 1");
+    }
+    _currentLevelIndex = prefs.GetInt(CurrentLevelKey, 0);
     if (_currentLevelIndex < 0) {
-        // A hand-edited or damaged store; a negative index has no level.
+        // A negative index has no level.
         Engine::Log::Warning("Preferences entry \"CurrentLevel\" holds " +
                              std::to_string(_currentLevelIndex) + "; starting at level 1");
         _currentLevelIndex = 0;
+    } else if (_currentLevelIndex > MaxLevelIndex) {
+        Engine::Log::Warning("Preferences entry \"CurrentLevel\" holds " +
+                             std::to_string(_currentLevelIndex) + ", past the highest level index " +
+                             std::to_string(MaxLevelIndex) + "; playing that one");
+        _currentLevelIndex = MaxLevelIndex;
     }
 
     _levelCompleteDetector->LevelCompletedEvent.Subscribe(*this, [this] { OnLevelCompleted(); });
@@ -56,8 +69,12 @@ void LevelManager::LoadLevel(int levelIndex) {
     LevelLoadedEvent.Raise(*instance);
 }
 
+int LevelManager::NextLevelIndex() const {
+    return _currentLevelIndex < MaxLevelIndex ? _currentLevelIndex + 1 : MaxLevelIndex;
+}
+
 void LevelManager::LoadNextLevel() {
-    ++_currentLevelIndex;
+    _currentLevelIndex = NextLevelIndex();
     LoadLevel(_currentLevelIndex);
 }
 
@@ -67,10 +84,10 @@ void LevelManager::DeleteOldLevelAssets() {
 
 void LevelManager::OnLevelCompleted() {
     Engine::PrefsStore& prefs = GetScene().GetPrefs();
-    prefs.SetInt(CurrentLevelKey, _currentLevelIndex + 1);
+    prefs.SetInt(CurrentLevelKey, NextLevelIndex());
     // Flushed at once: a win must survive the game being killed before it quits cleanly.
     prefs.Save();
-    LevelUpEvent.Raise(_currentLevelIndex + 1);
+    LevelUpEvent.Raise(NextLevelIndex());
 }
 
 void LevelManager::OnLevelProgressUpdate(float progress) {

@@ -15,6 +15,10 @@ class LevelLoader;
 
 class LevelManager : public Singleton<LevelManager> {
 public:
+    // The highest level index: a stored index past it plays this one, and a win here stays here, so
+    // the index and the numbers made from it (shown level, next index) never overflow.
+    static constexpr int MaxLevelIndex = 999'999'999;
+
     // Editor fields, set by the scene wiring (looked up on this object on creation when left empty)
     Ref<LevelLoader> _levelLoader;
     Ref<LevelDataProvider> _levelDataProvider;
@@ -48,6 +52,8 @@ protected:
 private:
     static constexpr std::string_view CurrentLevelKey = "CurrentLevel";
 
+    // The index after this one, saturated at the top.
+    [[nodiscard]] int NextLevelIndex() const;
     void DeleteOldLevelAssets();
     void OnLevelCompleted();
     void OnLevelProgressUpdate(float progress);

@@ -2,10 +2,13 @@
 // the saved level index across runs, the catalogue's random tail and the progress reports.
 // The tests teleport characters over the line; they run on from where they are put.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -279,6 +282,56 @@ TEST_F(RaceFlowTest, QuittingAfterAWinResumesAtTheNextLevel) {
         EXPECT_EQ(Level().GetSceneObject().GetName(), "Level " + ShippedCatalogue().levels[1].name);
         session.reset();
     }
+    std::filesystem::remove_all(dir);
+}
+
+// A stored index past the top starts at the top, and a win there neither wraps nor moves on.
+TEST_F(RaceFlowTest, AWinAtTheTopOfTheLevelIndexStaysThere) {
+    auto prefs = Engine::PrefsStore::CreateInMemory();
+    prefs->SetInt("CurrentLevel", std::numeric_limits<int>::max());
+    Start(prefs.get());
+    StartRace();
+    EXPECT_EQ(Label(), std::to_string(LevelManager::MaxLevelIndex + 1));
+    CrossFinish(Player());
+    EXPECT_EQ(Stored(), LevelManager::MaxLevelIndex);
+    const std::string top = std::to_string(LevelManager::MaxLevelIndex);
+    EXPECT_EQ(journal, (std::vector<std::string>{"start " + top, "levelUp " + top, "completed " + top}));
+    EXPECT_EQ(log.sink.Count(Engine::LogLevel::Warning, "\"CurrentLevel\""), 1);
+    RunSeconds(1.6f);
+    Ui().OnNextLevelBtnClick();
+    EXPECT_EQ(Levels().CurrentLevelIndex(), LevelManager::MaxLevelIndex);
+}
+
+// A preferences file another process held at start-up: the race is played from level 1, and its win
+// never replaces the progress in the file.
+TEST_F(RaceFlowTest, AWinNeverOverwritesAFileThatWasLockedAtStartUp) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() /
+        ("kunai-locked-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "prefs.sqlite3").string();
+    {
+        auto prefs = Engine::PrefsStore::OpenFile(path);
+        prefs->SetInt("CurrentLevel", 29);
+        ASSERT_TRUE(prefs->Save());
+    }
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    auto prefs = Engine::PrefsStore::OpenFile(path, {.lockWait = std::chrono::milliseconds(50)});
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    Start(prefs.get());
+    StartRace();
+    CrossFinish(Player());
+    EXPECT_EQ(journal, (std::vector<std::string>{"start 0", "levelUp 1", "completed 0"}));
+    RunSeconds(2);
+    EXPECT_FALSE(session->Quit());
+    session.reset();
+    prefs.reset();
+    EXPECT_EQ(Engine::PrefsStore::OpenFile(path)->GetInt("CurrentLevel"), 29);
     std::filesystem::remove_all(dir);
 }
 

@@ -2,6 +2,8 @@
 // and the level manager's index and events.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -237,18 +239,30 @@ TEST(LevelLoaderTest, EmptyTemplateGivesNoInstance) {
 }
 
 TEST(LevelManagerTest, ReadsTheStoredIndexOnceOnCreation) {
+    constexpr int top = LevelManager::MaxLevelIndex;
     struct Case {
         const char* name;
-        std::optional<int> stored;
+        std::function<void(Engine::PrefsStore&)> store;
         int index;
         int warnings;
     };
-    const Case cases[] = {{"absent", std::nullopt, 0, 0}, {"stored", 6, 6, 0}, {"negative", -4, 0, 1}};
+    const auto storeInt = [](int value) {
+        return [value](Engine::PrefsStore& prefs) { prefs.SetInt("CurrentLevel", value); };
+    };
+    const Case cases[] = {
+        {"absent", [](Engine::PrefsStore&) {}, 0, 0},
+        {"stored", storeInt(6), 6, 0},
+        {"negative", storeInt(-4), 0, 1},
+        {"the top", storeInt(top), top, 0},
+        {"past the top", storeInt(std::numeric_limits<int>::max()), top, 1},
+        {"text", [](Engine::PrefsStore& prefs) { prefs.SetString("CurrentLevel", "12"); }, 0, 1},
+        {"float", [](Engine::PrefsStore& prefs) { prefs.SetFloat("CurrentLevel", 3.0f); }, 0, 1},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TestSupport::CapturedLog log;
         auto prefs = Engine::PrefsStore::CreateInMemory();
-        if (c.stored) prefs->SetInt("CurrentLevel", *c.stored);
+        c.store(*prefs);
         LevelRig rig({PlainLevel("a")}, prefs.get());
         EXPECT_EQ(rig.manager->CurrentLevelIndex(), c.index);
         EXPECT_EQ(rig.manager->GetCurrentLevel(), c.index + 1);
@@ -256,6 +270,21 @@ TEST(LevelManagerTest, ReadsTheStoredIndexOnceOnCreation) {
         prefs->SetInt("CurrentLevel", 40);
         EXPECT_EQ(rig.manager->CurrentLevelIndex(), c.index);
     }
+}
+
+// The index never wraps: a win or a next level at the top stays there.
+TEST(LevelManagerTest, TheIndexStopsAtTheTop) {
+    auto prefs = Engine::PrefsStore::CreateInMemory();
+    prefs->SetInt("CurrentLevel", LevelManager::MaxLevelIndex);
+    LevelRig rig({PlainLevel("a")}, prefs.get());
+    std::vector<int> levelUps;
+    rig.manager->LevelUpEvent.Subscribe([&](int next) { levelUps.push_back(next); });
+    rig.detector->TestCompleteEvent();
+    EXPECT_EQ(levelUps, std::vector<int>{LevelManager::MaxLevelIndex});
+    EXPECT_EQ(prefs->GetInt("CurrentLevel"), LevelManager::MaxLevelIndex);
+    rig.manager->LoadNextLevel();
+    EXPECT_EQ(rig.manager->CurrentLevelIndex(), LevelManager::MaxLevelIndex);
+    EXPECT_NE(rig.manager->CurrentLevelEnvironment(), nullptr);
 }
 
 TEST(LevelManagerTest, LoadingArmsTheDetectorAndAnnouncesTheInstance) {
