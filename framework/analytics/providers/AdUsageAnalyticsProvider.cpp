@@ -2,6 +2,7 @@
 
 #include "engine/core/Scene.h"
 #include "framework/analytics/AnalyticsSceneLookup.h"
+#include "framework/analytics/providers/StoredTotals.h"
 #include "framework/serialization/SerializationUtils.h"
 
 namespace OsprelGames::Analytics {
@@ -32,20 +33,20 @@ void AdUsageAnalyticsProvider::SetupAdEvents() {
 }
 
 void AdUsageAnalyticsProvider::OnInterstitialShown(const AdInfo& adInfo) {
-    ++_totalFSImpression;
+    StoredTotals::CountOne(_totalFSImpression);
     Save(true);
     DispatchInterstitialShownEvent(adInfo);
 }
 
 void AdUsageAnalyticsProvider::OnRvShown(const AdInfo& adInfo) {
-    ++_totalRVImpression;
+    StoredTotals::CountOne(_totalRVImpression);
     Save(true);
     DispatchRVImpressionEvent(adInfo);
 }
 
 void AdUsageAnalyticsProvider::OnRVClosed(const AdInfo& adInfo, bool isRewarded) {
     if (isRewarded) {
-        ++_totalRVCompleted;
+        StoredTotals::CountOne(_totalRVCompleted);
         Save(true);
     }
     DispatchRVRewardedEvent(adInfo, isRewarded);
@@ -73,8 +74,7 @@ void AdUsageAnalyticsProvider::SetSerializableStates(const Serialization::States
                                                    {"_totalRVImpression", &_totalRVImpression},
                                                    {"_totalRVCompleted", &_totalRVCompleted}};
     for (const auto& [name, field] : fields) {
-        if (const std::string* text = states.Find(name))
-            *field = SerializationUtils::FromStringToObject<int>(*text);
+        StoredTotals::ReadCount(states, "AdUsageAnalyticsProvider", name, *field);
     }
 }
 

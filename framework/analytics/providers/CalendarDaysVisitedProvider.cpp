@@ -4,6 +4,7 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/platform/Log.h"
+#include "framework/analytics/providers/StoredTotals.h"
 #include "framework/serialization/SerializationUtils.h"
 
 namespace OsprelGames::Analytics {
@@ -103,7 +104,7 @@ bool CalendarDaysVisitedProvider::IsDateChangedFromLastRun(DateTime currentDate)
 
 void CalendarDaysVisitedProvider::UpdateDaysVisited() {
     _lastRunDateStr = FormatInvariantDateTime(Now());
-    ++_daysVisited;
+    StoredTotals::CountOne(_daysVisited);
     Save(true);
     DispatchUniqueDaysUpdatedEvent();
 }
@@ -123,9 +124,7 @@ void CalendarDaysVisitedProvider::SetSerializableStates(const Serialization::Sta
     if (const std::string* text = states.Find("_lastRunDateStr")) {
         _lastRunDateStr = SerializationUtils::FromStringToObject<std::string>(*text);
     }
-    if (const std::string* text = states.Find("_daysVisited")) {
-        _daysVisited = SerializationUtils::FromStringToObject<int>(*text);
-    }
+    StoredTotals::ReadCount(states, "CalendarDaysVisitedProvider", "_daysVisited", _daysVisited);
 }
 
 }  // namespace OsprelGames::Analytics

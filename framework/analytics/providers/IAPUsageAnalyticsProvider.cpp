@@ -2,6 +2,7 @@
 
 #include "engine/core/Scene.h"
 #include "framework/analytics/AnalyticsSceneLookup.h"
+#include "framework/analytics/providers/StoredTotals.h"
 #include "framework/serialization/SerializationUtils.h"
 
 namespace OsprelGames::Analytics {
@@ -41,9 +42,7 @@ Serialization::StatesDictionary IAPUsageAnalyticsProvider::GetSerializableStates
 }
 
 void IAPUsageAnalyticsProvider::SetSerializableStates(const Serialization::StatesDictionary& states) {
-    if (const std::string* text = states.Find("_totalIAPSpent")) {
-        _totalIAPSpent = SerializationUtils::FromStringToObject<float>(*text);
-    }
+    StoredTotals::ReadAmount(states, "IAPUsageAnalyticsProvider", "_totalIAPSpent", _totalIAPSpent);
 }
 
 }  // namespace OsprelGames::Analytics

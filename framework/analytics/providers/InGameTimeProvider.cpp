@@ -4,6 +4,7 @@
 
 #include "engine/core/Scene.h"
 #include "framework/analytics/providers/ApplicationSessionEventProvider.h"
+#include "framework/analytics/providers/StoredTotals.h"
 #include "framework/serialization/SerializationUtils.h"
 
 namespace OsprelGames::Analytics {
@@ -36,9 +37,7 @@ Serialization::StatesDictionary InGameTimeProvider::GetSerializableStates() cons
 }
 
 void InGameTimeProvider::SetSerializableStates(const Serialization::StatesDictionary& states) {
-    if (const std::string* text = states.Find("_totalInGameTime")) {
-        _totalInGameTime = SerializationUtils::FromStringToObject<double>(*text);
-    }
+    StoredTotals::ReadAmount(states, "InGameTimeProvider", "_totalInGameTime", _totalInGameTime);
 }
 
 }  // namespace OsprelGames::Analytics

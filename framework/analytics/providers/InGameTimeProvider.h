@@ -3,6 +3,7 @@
 // adds its real duration, at most 0.1 s; the total is saved at every session end.
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
+#include "framework/analytics/providers/StoredTotals.h"
 #include "framework/serialization/ISerializableComponent.h"
 #include "framework/tools/Singleton.h"
 
@@ -19,9 +20,11 @@ public:
     static constexpr float MaxFrameTime = 0.1f;
 
     // Whole seconds, all time.
-    [[nodiscard]] virtual int TotalInGameTime() const { return static_cast<int>(_totalInGameTime); }
+    [[nodiscard]] virtual int TotalInGameTime() const { return StoredTotals::WholeUnits(_totalInGameTime); }
     // Whole seconds since the app process started.
-    [[nodiscard]] virtual int SessionInGameTime() const { return static_cast<int>(_sessionInGameTime); }
+    [[nodiscard]] virtual int SessionInGameTime() const {
+        return StoredTotals::WholeUnits(_sessionInGameTime);
+    }
 
     // "_totalInGameTime".
     [[nodiscard]] Serialization::StatesDictionary GetSerializableStates() const override;

@@ -5,6 +5,7 @@
 #include "engine/core/Scene.h"
 #include "framework/analytics/AnalyticsSceneLookup.h"
 #include "framework/analytics/LevelEventsSource.h"
+#include "framework/analytics/providers/StoredTotals.h"
 #include "framework/serialization/SerializationUtils.h"
 
 namespace OsprelGames::Analytics {
@@ -58,9 +59,7 @@ Serialization::StatesDictionary InLevelTimeProvider::GetSerializableStates() con
 }
 
 void InLevelTimeProvider::SetSerializableStates(const Serialization::StatesDictionary& states) {
-    if (const std::string* text = states.Find("_totalInLevelTime")) {
-        _totalInLevelTime = SerializationUtils::FromStringToObject<double>(*text);
-    }
+    StoredTotals::ReadAmount(states, "InLevelTimeProvider", "_totalInLevelTime", _totalInLevelTime);
 }
 
 }  // namespace OsprelGames::Analytics

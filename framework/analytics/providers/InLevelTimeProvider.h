@@ -4,6 +4,7 @@
 // each frame inside adds its real duration, at most 0.1 s. The total is saved at every level end.
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
+#include "framework/analytics/providers/StoredTotals.h"
 #include "framework/serialization/ISerializableComponent.h"
 #include "framework/tools/Singleton.h"
 
@@ -20,11 +21,13 @@ public:
     static constexpr float MaxFrameTime = 0.1f;
 
     // Whole seconds inside levels, all time.
-    [[nodiscard]] virtual int TotalInLevelTime() const { return static_cast<int>(_totalInLevelTime); }
+    [[nodiscard]] virtual int TotalInLevelTime() const { return StoredTotals::WholeUnits(_totalInLevelTime); }
     // Whole seconds inside levels since the app process started.
-    [[nodiscard]] virtual int SessionPlaytime() const { return static_cast<int>(_sessionPlaytime); }
+    [[nodiscard]] virtual int SessionPlaytime() const { return StoredTotals::WholeUnits(_sessionPlaytime); }
     // Whole seconds of the current level, or of the last one once it ended.
-    [[nodiscard]] virtual int CurrentLevelDuration() const { return static_cast<int>(_currentLevelDuration); }
+    [[nodiscard]] virtual int CurrentLevelDuration() const {
+        return StoredTotals::WholeUnits(_currentLevelDuration);
+    }
     [[nodiscard]] bool IsLevelStarted() const { return _isLevelStarted; }
 
     // "_totalInLevelTime".

@@ -2,6 +2,7 @@
 
 #include "framework/analytics/AnalyticsSceneLookup.h"
 #include "framework/analytics/LevelEventsSource.h"
+#include "framework/analytics/providers/StoredTotals.h"
 #include "framework/serialization/SerializationUtils.h"
 
 namespace OsprelGames::Analytics {
@@ -45,8 +46,7 @@ void LevelWinInfoProvider::SetSerializableStates(const Serialization::StatesDict
                                                    {"_levelLoseCount", &_levelLoseCount},
                                                    {"_levelRestartCount", &_levelRestartCount}};
     for (const auto& [name, field] : fields) {
-        if (const std::string* text = states.Find(name))
-            *field = SerializationUtils::FromStringToObject<int>(*text);
+        StoredTotals::ReadCount(states, "LevelWinInfoProvider", name, *field);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
+#include "framework/analytics/providers/StoredTotals.h"
 #include "framework/serialization/ISerializableComponent.h"
 
 namespace OsprelGames {
@@ -35,7 +36,7 @@ protected:
 
 private:
     void Count(int& counter) {
-        ++counter;
+        StoredTotals::CountOne(counter);
         Save(true);
     }
 

@@ -1,5 +1,6 @@
 #include "framework/analytics/providers/TotalPlayedSessionCountProvider.h"
 
+#include "framework/analytics/providers/StoredTotals.h"
 #include "framework/serialization/SerializationUtils.h"
 
 namespace OsprelGames::Analytics {
@@ -8,7 +9,7 @@ using Serialization::SerializationUtils;
 
 void TotalPlayedSessionCountProvider::OnFirstFrame() {
     const int previous = _playedSessionsCount;
-    _playedSessionsCount = previous + 1;
+    StoredTotals::CountOne(_playedSessionsCount);
     if (previous == 0) {
         _isFirstRun = true;
         DispatchFirstRunEvent();
@@ -23,9 +24,8 @@ Serialization::StatesDictionary TotalPlayedSessionCountProvider::GetSerializable
 }
 
 void TotalPlayedSessionCountProvider::SetSerializableStates(const Serialization::StatesDictionary& states) {
-    if (const std::string* text = states.Find("_playedSessionsCount")) {
-        _playedSessionsCount = SerializationUtils::FromStringToObject<int>(*text);
-    }
+    StoredTotals::ReadCount(states, "TotalPlayedSessionCountProvider", "_playedSessionsCount",
+                            _playedSessionsCount);
 }
 
 }  // namespace OsprelGames::Analytics
