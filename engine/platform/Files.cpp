@@ -1,9 +1,13 @@
 #include "engine/platform/Files.h"
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -57,6 +61,52 @@ std::string DefaultDataDirectory() {
     }
     const std::string directory = base + "/" + kAppDirectoryName;
     return EnsureDirectory(directory) ? directory : "";
+}
+
+std::optional<std::string> ReadRegularFile(const std::string& path, size_t maxBytes, std::string* error) {
+    const auto fail = [&](std::string reason) -> std::optional<std::string> {
+        if (error) *error = std::move(reason);
+        return std::nullopt;
+    };
+    // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return fail(std::strerror(errno));
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        const int code = errno;
+        ::close(fd);
+        return fail(std::strerror(code));
+    }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return fail(S_ISDIR(info.st_mode) ? std::strerror(EISDIR) : "not a regular file");
+    }
+    const std::string tooBig = "larger than " + std::to_string(maxBytes) + " bytes";
+    if (static_cast<unsigned long long>(info.st_size) > maxBytes) {
+        ::close(fd);
+        return fail(tooBig);
+    }
+    // The file may grow while it is read: never more than the cap.
+    std::string text;
+    text.reserve(static_cast<size_t>(info.st_size));
+    char buffer[8192];
+    for (;;) {
+        const ssize_t count = ::read(fd, buffer, sizeof(buffer));
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0) {
+            const int code = errno;
+            ::close(fd);
+            return fail(std::string("read failed: ") + std::strerror(code));
+        }
+        if (count == 0) break;
+        if (text.size() + static_cast<size_t>(count) > maxBytes) {
+            ::close(fd);
+            return fail(tooBig);
+        }
+        text.append(buffer, static_cast<size_t>(count));
+    }
+    ::close(fd);
+    return text;
 }
 
 }  // namespace Engine

@@ -1,5 +1,7 @@
 #pragma once
 // Where the game keeps its files on this machine.
+#include <cstddef>
+#include <optional>
 #include <string>
 
 namespace Engine {
@@ -12,5 +14,11 @@ namespace Engine {
 // Creates `path` and its missing parents (mkdir -p); true when it exists as a directory afterwards.
 // Logs the path and the reason on failure.
 bool EnsureDirectory(const std::string& path);
+
+// The whole of a regular file, at most `maxBytes` long. Anything else fails with the reason in `error`
+// ("not a regular file", "larger than N bytes", the system's reason): reading a FIFO or a device named
+// by outside input would block or never end. Never blocks on opening.
+[[nodiscard]] std::optional<std::string> ReadRegularFile(const std::string& path, size_t maxBytes,
+                                                         std::string* error);
 
 }  // namespace Engine

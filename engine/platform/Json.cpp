@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/platform/Files.h"
 #include "engine/platform/Log.h"
 
 namespace Engine {
@@ -24,30 +25,92 @@ std::string ParserReason(const nlohmann::json::exception& exception) {
     return std::string(text);
 }
 
-// The whole file as bytes; nullopt with the reason in `error` when it cannot be read.
-std::optional<std::string> ReadFileText(const std::string& path, std::string* error) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        SetError(error, std::strerror(errno));
-        return std::nullopt;
+// Where nesting first goes past `maxDepth` (outside strings), or npos. Text that is not JSON may be
+// judged wrongly here; the parser reports it anyway.
+size_t FindTooDeep(std::string_view text, int maxDepth) {
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (escaped) {
+                escaped = false;
+            } else if (c == '\\') {
+                escaped = true;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > maxDepth) return i;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
     }
-    std::string text;
-    char buffer[8192];
-    size_t count = 0;
-    while ((count = std::fread(buffer, 1, sizeof(buffer), file)) > 0) text.append(buffer, count);
-    const bool failed = std::ferror(file) != 0;
-    const int readErrno = errno;
-    std::fclose(file);
-    if (failed) {
-        SetError(error, std::string("read failed: ") + std::strerror(readErrno));
-        return std::nullopt;
+    return std::string_view::npos;
+}
+
+// "line L, column C" of a byte offset, both from 1, as the parser counts them.
+std::string Place(std::string_view text, size_t offset) {
+    size_t line = 1, column = 1;
+    for (size_t i = 0; i < offset; ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
     }
-    return text;
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+using Json = nlohmann::ordered_json;
+
+// Appends the start of `value` to `out` until it is longer than `budget`. Each level of nesting adds a
+// character before going deeper, so the recursion is no deeper than the budget.
+void AppendPreview(const Json& value, size_t budget, std::string& out) {
+    if (out.size() > budget) return;
+    const auto appendText = [&](const std::string& text) {
+        const std::string shown = text.size() > budget ? text.substr(0, budget + 1) : text;
+        out += Json(shown).dump(-1, ' ', false, Json::error_handler_t::replace);
+    };
+    if (value.is_object()) {
+        out += '{';
+        bool first = true;
+        for (auto it = value.begin(); it != value.end() && out.size() <= budget; ++it) {
+            if (!first) out += ',';
+            first = false;
+            appendText(it.key());
+            out += ':';
+            AppendPreview(it.value(), budget, out);
+        }
+        out += '}';
+    } else if (value.is_array()) {
+        out += '[';
+        bool first = true;
+        for (auto it = value.begin(); it != value.end() && out.size() <= budget; ++it) {
+            if (!first) out += ',';
+            first = false;
+            AppendPreview(*it, budget, out);
+        }
+        out += ']';
+    } else if (value.is_string()) {
+        appendText(value.get_ref<const std::string&>());
+    } else {
+        out += value.dump();
+    }
 }
 
 }  // namespace
 
 std::optional<nlohmann::ordered_json> ParseJson(std::string_view text, std::string* error) {
+    if (const size_t tooDeep = FindTooDeep(text, MaxJsonDepth); tooDeep != std::string_view::npos) {
+        SetError(error,
+                 "nested deeper than " + std::to_string(MaxJsonDepth) + " levels at " + Place(text, tooDeep));
+        return std::nullopt;
+    }
     try {
         return nlohmann::ordered_json::parse(text.begin(), text.end());
     } catch (const nlohmann::json::exception& exception) {
@@ -63,9 +126,16 @@ std::string ToJsonText(const nlohmann::ordered_json& value) {
     return value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
+std::string JsonPreview(const nlohmann::ordered_json& value, size_t maxChars) {
+    std::string text;
+    AppendPreview(value, maxChars, text);
+    if (text.size() > maxChars) text = text.substr(0, maxChars > 3 ? maxChars - 3 : 0) + "...";
+    return text;
+}
+
 std::optional<nlohmann::ordered_json> ReadJsonFile(const std::string& path, std::string* error) {
     std::string reason;
-    const std::optional<std::string> text = ReadFileText(path, &reason);
+    const std::optional<std::string> text = ReadRegularFile(path, MaxJsonFileBytes, &reason);
     if (!text) {
         SetError(error, "'" + path + "': cannot read: " + reason);
         return std::nullopt;

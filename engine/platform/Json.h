@@ -1,6 +1,7 @@
 #pragma once
 // JSON reading and writing on nlohmann-json, without exceptions escaping to the caller.
 // ordered_json keeps members in insertion order, which stored formats rely on.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,16 +10,26 @@
 
 namespace Engine {
 
+// Arrays and objects nested deeper than this are refused by the readers below: writing, comparing and
+// copying a value recurse, so a deep one from outside would overflow the stack.
+inline constexpr int MaxJsonDepth = 64;
+// The largest JSON file ReadJsonFile reads (level, catalogue and checkpoint files are a few KB).
+inline constexpr size_t MaxJsonFileBytes = 1024 * 1024;
+
 // Parses one JSON document. On failure returns nullopt and, when `error` is given, sets it to the
-// parser's reason with the line and column.
+// parser's reason with the line and column. Nesting deeper than MaxJsonDepth is a failure.
 [[nodiscard]] std::optional<nlohmann::ordered_json> ParseJson(std::string_view text, std::string* error);
 
 // Compact one-line text. NOTE: invalid UTF-8 in strings is written as U+FFFD instead of failing,
 // and NaN or infinite numbers are written as null.
 [[nodiscard]] std::string ToJsonText(const nlohmann::ordered_json& value);
 
-// Reads and parses a whole file. On failure `error` names the file and the reason (for a parse error
-// with the line and column).
+// The start of a value's compact text for messages: at most `maxChars` characters, cut with "..." when
+// longer. Only what is shown is written, so a huge or deep value costs no more than a small one.
+[[nodiscard]] std::string JsonPreview(const nlohmann::ordered_json& value, size_t maxChars);
+
+// Reads and parses a whole regular file of at most MaxJsonFileBytes. On failure `error` names the file
+// and the reason (for a parse error with the line and column).
 [[nodiscard]] std::optional<nlohmann::ordered_json> ReadJsonFile(const std::string& path, std::string* error);
 
 // Appends `line` and a newline to the file (created if missing) and flushes it, for JSON-lines logs.
