@@ -46,7 +46,7 @@ public:
             return std::nullopt;
         }
         const double number = value.get<double>();
-        if (!std::isfinite(number) || std::abs(number) > 1e6) {
+        if (!std::isfinite(number) || std::abs(number) > LevelLimits::MaxNumber) {
             Error(field, "must be a finite number within +-1000000, got " + Show(value));
             return std::nullopt;
         }
@@ -56,12 +56,12 @@ public:
                                bool required) {
         const Json* value = Find(object, field, key, required);
         if (!value) return std::nullopt;
-        if (!value->is_number_integer() || value->get<long long>() < -1000000 ||
-            value->get<long long>() > 1000000) {
-            Error(Join(field, key), "must be a whole number, got " + Show(*value));
+        const auto whole = WholeNumber(*value);
+        if (!whole) {
+            Error(Join(field, key), "must be a whole number within +-1000000, got " + Show(*value));
             return std::nullopt;
         }
-        return static_cast<int>(value->get<long long>());
+        return *whole;
     }
     std::optional<bool> Boolean(const Json& object, const std::string& field, std::string_view key) {
         const Json* value = Find(object, field, key, false);
@@ -123,10 +123,20 @@ public:
     static std::string Join(const std::string& field, std::string_view key) {
         return field.empty() ? std::string(key) : field + "." + std::string(key);
     }
-    static std::string Show(const Json& value) {
-        std::string text = Engine::ToJsonText(value);
-        if (text.size() > 40) text = text.substr(0, 37) + "...";
-        return text;
+    static std::string Show(const Json& value) { return Engine::JsonPreview(value, 40); }
+    // A whole number within +-MaxNumber; nullopt for anything else. Unsigned numbers are compared as
+    // such: 2^64 - 1 read as signed is -1.
+    static std::optional<int> WholeNumber(const Json& value) {
+        const auto limit = static_cast<long long>(LevelLimits::MaxNumber);
+        if (value.is_number_unsigned()) {
+            const auto number = value.get<unsigned long long>();
+            if (number > static_cast<unsigned long long>(limit)) return std::nullopt;
+            return static_cast<int>(number);
+        }
+        if (!value.is_number_integer()) return std::nullopt;
+        const auto number = value.get<long long>();
+        if (number < -limit || number > limit) return std::nullopt;
+        return static_cast<int>(number);
     }
     static std::optional<Engine::Color> ParseColor(const std::string& text) {
         if ((text.size() != 7 && text.size() != 9) || text[0] != '#') return std::nullopt;
@@ -171,6 +181,10 @@ void ReadTrack(Checker& check, const Json& json, LevelSpec& level) {
     const auto finish = check.Number(*track, "track", "finish", true);
     if (const auto width = check.Number(*track, "track", "width", false)) {
         if (*width <= 0) check.Error("track.width", "must be greater than 0, got " + FormatNumber(*width));
+        if (*width > LevelLimits::MaxTrackWidth) {
+            check.Error("track.width", "must be at most " + FormatNumber(LevelLimits::MaxTrackWidth) +
+                                           ", got " + FormatNumber(*width));
+        }
         level.trackWidth = *width;
     }
     if (start && finish) {
@@ -178,6 +192,12 @@ void ReadTrack(Checker& check, const Json& json, LevelSpec& level) {
         if (*start == *finish)
             check.Error("track.finish",
                         "must differ from track.start (both are " + FormatNumber(*start) + ")");
+        // Target arrows stand all along the track: a longer one costs frames.
+        if (std::abs(*finish - *start) > LevelLimits::MaxTrackLength) {
+            check.Error("track.finish", "must be at most " + FormatNumber(LevelLimits::MaxTrackLength) +
+                                            " m from track.start, got " +
+                                            FormatNumber(std::abs(*finish - *start)) + " m");
+        }
         level.startZ = *start;
         level.finishZ = *finish;
     }
@@ -197,6 +217,11 @@ void ReadWalls(Checker& check, const Json& json, LevelSpec& level) {
     if (!walls) return;
     if (!walls->is_array()) {
         check.Error("walls", "must be an array of walls, got " + Checker::Show(*walls));
+        return;
+    }
+    if (walls->size() > static_cast<size_t>(LevelLimits::MaxWalls)) {
+        check.Error("walls", "at most " + std::to_string(LevelLimits::MaxWalls) + " walls, got " +
+                                 std::to_string(walls->size()));
         return;
     }
     const float low = std::min(level.startZ, level.finishZ), high = std::max(level.startZ, level.finishZ);
@@ -257,14 +282,14 @@ void ReadPlacers(Checker& check, const Json& json, LevelSpec& level) {
                 for (size_t k = 0; k < walls->size(); ++k) {
                     const Json& index = (*walls)[k];
                     const std::string name = field + ".walls[" + std::to_string(k) + "]";
-                    if (!index.is_number_integer() || index.get<long long>() < 0 ||
-                        index.get<long long>() >= static_cast<long long>(level.walls.size())) {
+                    const auto wall = Checker::WholeNumber(index);
+                    if (!wall || *wall < 0 || *wall >= static_cast<int>(level.walls.size())) {
                         check.Error(name, "must be the index of a wall (0 to " +
                                               std::to_string(level.walls.size()) + " - 1), got " +
                                               Checker::Show(index));
                         continue;
                     }
-                    placer.walls.push_back(static_cast<int>(index.get<long long>()));
+                    placer.walls.push_back(*wall);
                 }
             }
         }
@@ -327,6 +352,26 @@ void ReadBots(Checker& check, const Json& json, const LevelBotLimits& limits, Le
                                         limits.maxThrowDistance, "m", "what the bots can throw");
         level.bots.push_back(bot);
     }
+}
+
+// `directory`/`name` when it stays inside `directory` once ".." and symbolic links are resolved; the
+// catalogue is outside input, and its entries must not reach any other file on the machine.
+std::optional<std::string> PathInside(const std::string& directory, const std::string& name) {
+    namespace fs = std::filesystem;
+    const fs::path entry(name);
+    if (entry.empty() || entry.is_absolute()) return std::nullopt;
+    for (const fs::path& part : entry) {
+        if (part == "..") return std::nullopt;
+    }
+    std::error_code error;
+    const fs::path root = fs::weakly_canonical(fs::path(directory), error);
+    if (error) return std::nullopt;
+    const fs::path resolved = fs::weakly_canonical(root / entry, error);
+    if (error) return std::nullopt;
+    const auto [rootEnd, resolvedAt] =
+        std::mismatch(root.begin(), root.end(), resolved.begin(), resolved.end());
+    if (rootEnd != root.end() || resolvedAt == resolved.end()) return std::nullopt;
+    return (fs::path(directory) / entry).string();
 }
 
 std::string FileStem(const std::string& path) {
@@ -419,9 +464,14 @@ LevelCatalogueSpec LoadLevelCatalogue(const std::string& directory, const LevelB
                             "must be a level file name, got " + Checker::Show(name));
                 continue;
             }
-            const std::string levelPath =
-                (std::filesystem::path(directory) / name.get<std::string>()).string();
-            if (auto level = LoadLevelFile(levelPath, bots, report))
+            const std::string field = "levels[" + std::to_string(i) + "]";
+            const std::optional<std::string> levelPath = PathInside(directory, name.get<std::string>());
+            if (!levelPath) {
+                check.Error(field,
+                            "must name a file inside the levels directory, got " + Checker::Show(name));
+                continue;
+            }
+            if (auto level = LoadLevelFile(*levelPath, bots, report))
                 catalogue.levels.push_back(std::move(*level));
         }
     }

@@ -1,21 +1,24 @@
 #pragma once
 // Level content as data: one JSON file per level template and a catalogue file giving the play
-// order. Reading validates every field; a bad file is reported in the log with its path, the field
-// and the reason, and is left out, never crashing the game.
+// order (docs/levels.md). Reading validates every field; a bad file is reported in the log with its
+// path, the field and the reason, and is left out, never crashing the game. Only regular files inside
+// the levels directory of at most 1 MiB are read.
 //
 // Level file:
 //   { "name": "Warm-up",                       optional, defaults to the file name
 //     "botCount": 1,                           bots racing, 0..maxBots
-//     "track": { "start": 0, "finish": 90, "width": 12 },   z of the start and finish lines, width > 0
+//     "track": { "start": 0, "finish": 90, "width": 12 },   z of the start and finish lines (at most
+//                                              1000 m apart), 0 < width <= 100
 //     "colors": { "ground": "#5fb3e6", "wall": "#f2c14e", "finish": "#ffffff" },   optional
 //     "walls": [ { "position": [0, 0, 30], "size": [6, 3, 0.6],
-//                  "mover": false, "color": "#ff7744" } ],   mover and color optional
+//                  "mover": false, "color": "#ff7744" } ],   mover and color optional; at most 200 walls
 //     "placers": [ { "walls": [0, 1], "range": [-3, 3] } ],   optional; indices into "walls"
 //     "bots": [ { "runSpeed": 5.4, "throwDistance": 18 } ] }   optional, one entry per racing bot
 //                                          (at most botCount); each value optional and within
 //                                          what the characters allow (LevelBotLimits)
 // Catalogue file (catalogue.json beside the level files):
 //   { "levels": ["level01.json", ...], "repeatLevelIndex": 1, "fixedLevelIndex": -1 }
+//   Entries are paths relative to the catalogue's directory, inside it.
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +28,18 @@
 
 #include "engine/math/Color.h"
 #include "game/levels/LevelBotSettings.h"
+
+// What a level may hold: the most the game draws and simulates at 60 frames a second (a target arrow
+// stands every few metres of track, every wall is a body and a mesh). docs/levels.md lists them with the
+// format.
+struct LevelLimits {
+    // Metres between the start and the finish line.
+    static constexpr float MaxTrackLength = 1000;
+    static constexpr float MaxTrackWidth = 100;
+    static constexpr int MaxWalls = 200;
+    // Numbers anywhere in a level file lie within +-MaxNumber.
+    static constexpr double MaxNumber = 1e6;
+};
 
 // One wall of a level: its root's local position (bottom centre, on the track), its size, and
 // whether it slides across the track.

@@ -1,5 +1,6 @@
 // Level content files: what a good file gives, how a bad one is reported, and the shipped levels.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -8,6 +9,7 @@
 #include "engine/platform/Json.h"
 #include "game/levels/LevelFile.h"
 #include "support/TestScene.h"
+#include "support/Watchdog.h"
 
 namespace {
 
@@ -116,6 +118,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadLevelCase{"MissingBotCount", "\"botCount\": 2,", "", "botCount", "is missing"},
         BadLevelCase{"TooManyBots", "\"botCount\": 2", "\"botCount\": 5", "botCount", "must be 0 to 4"},
         BadLevelCase{"FractionalBots", "\"botCount\": 2", "\"botCount\": 1.5", "botCount", "whole number"},
+        BadLevelCase{"HugeUnsignedBots", "\"botCount\": 2", "\"botCount\": 18446744073709551615", "botCount",
+                     "got 18446744073709551615"},
+        BadLevelCase{"TrackTooLong", "\"finish\": 80", "\"finish\": 1000000", "track.finish",
+                     "at most 1000 m from track.start"},
+        BadLevelCase{"TrackTooLongBackwards", "\"start\": 0", "\"start\": 1081", "track.finish",
+                     "at most 1000 m from track.start"},
+        BadLevelCase{"TrackTooWide", "\"width\": 10", "\"width\": 101", "track.width", "at most 100"},
         BadLevelCase{"StartEqualsFinish", "\"finish\": 80", "\"finish\": 0", "track.finish", "must differ"},
         BadLevelCase{"TrackWithoutWidth", "\"width\": 10", "\"width\": 0", "track.width", "greater than 0"},
         BadLevelCase{"TextForNumber", "\"start\": 0", "\"start\": \"zero\"", "track.start",
@@ -144,6 +153,31 @@ INSTANTIATE_TEST_SUITE_P(
         BadLevelCase{"BotThrowNotANumber", "\"throwDistance\": 18", "\"throwDistance\": \"far\"",
                      "bots[0].throwDistance", "must be a number"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A level may hold as many walls as the game draws and simulates at 60 frames a second.
+TEST(LevelFileTest, WallsUpToTheLimit) {
+    for (const int count : {LevelLimits::MaxWalls, LevelLimits::MaxWalls + 1}) {
+        SCOPED_TRACE(count);
+        nlohmann::ordered_json level = nlohmann::ordered_json::parse(GoodLevel);
+        level["walls"] = nlohmann::ordered_json::array();
+        level.erase("placers");
+        for (int i = 0; i < count; ++i) {
+            level["walls"].push_back({{"position", {0, 0, 1 + i * 0.3}}, {"size", {1, 1, 0.2}}});
+        }
+        TestSupport::CapturedLog log;
+        ContentReport report;
+        const auto parsed = ParseLevelSpec(level, "many.json", Bots, report);
+        if (count <= LevelLimits::MaxWalls) {
+            EXPECT_TRUE(parsed);
+            EXPECT_TRUE(report.Ok());
+        } else {
+            EXPECT_FALSE(parsed);
+            ASSERT_EQ(report.errors.size(), 1u);
+            EXPECT_NE(report.errors[0].find("field 'walls': at most 200 walls, got 201"), std::string::npos)
+                << report.errors[0];
+        }
+    }
+}
 
 TEST(LevelFileTest, UnknownFieldIsAWarningNotAFailure) {
     TestSupport::CapturedLog log;
@@ -191,6 +225,61 @@ TEST_F(ContentDirectory, BadLevelFilesAreReportedAndLeftOutOfTheCatalogue) {
     EXPECT_EQ(log.sink.Count(Engine::LogLevel::Error), 2);
 }
 
+// Nesting that would crash a reader that recurses is refused where the file is read.
+TEST_F(ContentDirectory, DeeplyNestedLevelFileIsReportedNotACrash) {
+    std::string text = GoodLevel;
+    text.replace(text.find("\"Sample\""), 8, std::string(60000, '[') + std::string(60000, ']'));
+    Write("deep.json", text);
+    ContentReport report;
+    EXPECT_FALSE(LoadLevelFile((dir / "deep.json").string(), Bots, report));
+    ASSERT_EQ(report.errors.size(), 1u);
+    EXPECT_NE(report.errors[0].find("nested deeper than 64 levels"), std::string::npos) << report.errors[0];
+}
+
+// Catalogue entries name files inside the levels directory; any other entry, or a file that is not a
+// regular one or is too big, is reported and left out, and reading never blocks.
+TEST_F(ContentDirectory, CatalogueEntriesReadOnlyRegularFilesInsideTheDirectory) {
+    const std::filesystem::path outside = dir.string() + "-outside.json";
+    std::ofstream(outside) << GoodLevel;
+    std::filesystem::create_directories(dir / "sub");
+    Write("sub/ok.json", GoodLevel);
+    Write("big.json", std::string(2 * 1024 * 1024, ' ') + GoodLevel);
+    std::filesystem::create_symlink(outside, dir / "link.json");
+    std::filesystem::create_symlink("/dev/zero", dir / "zero.json");
+    ASSERT_EQ(mkfifo((dir / "pipe.json").c_str(), 0600), 0);
+    struct Case {
+        std::string entry, expected;
+    };
+    const std::string outsideName = outside.filename().string();
+    const Case cases[] = {
+        {"/etc/hostname", "field 'levels[0]': must name a file inside the levels directory"},
+        {"../" + outsideName, "field 'levels[1]': must name a file inside the levels directory"},
+        {"sub/../../" + outsideName, "field 'levels[2]': must name a file inside the levels directory"},
+        {"link.json", "field 'levels[3]': must name a file inside the levels directory"},
+        {"zero.json", "field 'levels[4]': must name a file inside the levels directory"},
+        {"pipe.json", "pipe.json': cannot read: not a regular file"},
+        {"big.json", "big.json': cannot read: larger than 1048576 bytes"},
+    };
+    nlohmann::ordered_json catalogue;
+    for (const Case& c : cases) catalogue["levels"].push_back(c.entry);
+    catalogue["levels"].push_back("sub/ok.json");
+    Write("catalogue.json", catalogue.dump());
+
+    ASSERT_TRUE(TestSupport::EndsWithin(10, [&] {
+        ContentReport ignored;
+        (void)LoadLevelCatalogue(dir.string(), Bots, ignored);
+    })) << "reading the catalogue did not end";
+    ContentReport report;
+    const LevelCatalogueSpec loaded = LoadLevelCatalogue(dir.string(), Bots, report);
+    ASSERT_EQ(loaded.levels.size(), 1u);
+    EXPECT_EQ(loaded.levels[0].file, (dir / "sub/ok.json").string());
+    ASSERT_EQ(report.errors.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_NE(report.errors[i].find(cases[i].expected), std::string::npos) << report.errors[i];
+    }
+    std::filesystem::remove(outside);
+}
+
 TEST_F(ContentDirectory, CatalogueSettingsAndTheirLimits) {
     Write("one.json", GoodLevel);
     struct Case {
@@ -205,6 +294,7 @@ TEST_F(ContentDirectory, CatalogueSettingsAndTheirLimits) {
         {R"({"levels": []})", 0, 1, 0, 1, -1},
         {R"({"levels": ["one.json"], "repeatLevelIndex": -1, "fixedLevelIndex": -3})", 1, 2, 0, 0, -1},
         {R"({"level": ["one.json"]})", 0, 2, 1, 1, -1},
+        {R"({"levels": ["one.json"], "fixedLevelIndex": 18446744073709551615})", 1, 1, 0, 1, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.catalogue);
