@@ -1,5 +1,9 @@
 #include "engine/platform/AnalyticsService.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -94,33 +98,77 @@ void JsonLinesAnalyticsService::Write(std::string_view type, nlohmann::ordered_j
         Rotate();
         if (!EnsureOpen()) return;
     }
-    if (std::fwrite(line.data(), 1, line.size(), _file) != line.size() || std::fflush(_file) != 0) {
-        ReportFailure(std::string("cannot write: ") + std::strerror(errno));
-        // Reopened on the next call, which also ends a line this one may have cut.
-        Close();
-        return;
+    size_t written = 0;
+    while (written < line.size()) {
+        const ssize_t count = ::write(_fd, line.data() + written, line.size() - written);
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) {
+            const int code = count < 0 ? errno : ENOSPC;
+            // Take back what was written of the line; the next open drops it if this fails too.
+            if (written > 0 && ::ftruncate(_fd, static_cast<off_t>(_size)) != 0) {
+                ReportFailure(std::string("cannot write: ") + std::strerror(code) +
+                              ", and cannot take back the cut line: " + std::strerror(errno));
+            } else {
+                ReportFailure(std::string("cannot write: ") + std::strerror(code));
+            }
+            Close();
+            return;
+        }
+        written += static_cast<size_t>(count);
     }
     _size += length;
     _failureReported = false;
 }
 
 bool JsonLinesAnalyticsService::EnsureOpen() {
-    if (_file) return true;
-    // Append mode with reading, to look at the last byte.
-    _file = std::fopen(_path.c_str(), "a+b");
-    if (!_file) {
+    if (_fd >= 0) return true;
+    // Read access too, to look for a cut last line.
+    _fd = ::open(_path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (_fd < 0) {
         ReportFailure(std::string("cannot open: ") + std::strerror(errno));
         return false;
     }
-    std::fseek(_file, 0, SEEK_END);
-    const long size = std::ftell(_file);
-    _size = size > 0 ? size : 0;
-    // A process killed in the middle of a line leaves it cut: end it so the next record stands alone.
-    if (_size > 0 && std::fseek(_file, -1, SEEK_END) == 0 && std::fgetc(_file) != '\n') {
-        std::fseek(_file, 0, SEEK_END);
-        if (std::fputc('\n', _file) != EOF) ++_size;
+    if (!DropCutLastLine()) {
+        Close();
+        return false;
     }
-    std::fseek(_file, 0, SEEK_END);
+    return true;
+}
+
+bool JsonLinesAnalyticsService::DropCutLastLine() {
+    struct stat info {};
+    if (::fstat(_fd, &info) != 0) {
+        ReportFailure(std::string("cannot read: ") + std::strerror(errno));
+        return false;
+    }
+    _size = info.st_size;
+    // A process killed in the middle of a line leaves it cut: everything after the last newline goes.
+    off_t end = info.st_size;
+    char buffer[4096];
+    while (end > 0) {
+        const off_t start =
+            end > static_cast<off_t>(sizeof buffer) ? end - static_cast<off_t>(sizeof buffer) : 0;
+        const ssize_t count = ::pread(_fd, buffer, static_cast<size_t>(end - start), start);
+        if (count != end - start) {
+            ReportFailure(std::string("cannot read: ") + std::strerror(count < 0 ? errno : EIO));
+            return false;
+        }
+        ssize_t newline = count - 1;
+        while (newline >= 0 && buffer[newline] != '\n') --newline;
+        if (newline >= 0) {
+            end = start + newline + 1;
+            break;
+        }
+        end = start;
+    }
+    if (end == info.st_size) return true;
+    if (::ftruncate(_fd, end) != 0) {
+        ReportFailure(std::string("cannot drop a cut last line: ") + std::strerror(errno));
+        return false;
+    }
+    Log::Warning("Analytics file '" + _path + "': dropped a cut last line of " +
+                 std::to_string(info.st_size - end) + " bytes (a run ended in the middle of writing it)");
+    _size = end;
     return true;
 }
 
@@ -142,8 +190,8 @@ void JsonLinesAnalyticsService::Rotate() {
 }
 
 void JsonLinesAnalyticsService::Close() {
-    if (_file) std::fclose(_file);
-    _file = nullptr;
+    if (_fd >= 0) ::close(_fd);
+    _fd = -1;
     _size = 0;
 }
 

@@ -42,7 +42,7 @@ using WallClock = std::function<std::chrono::system_clock::time_point()>;
 // "2024-05-31T23:59:58.250Z".
 [[nodiscard]] std::string FormatUtcTimestamp(std::chrono::system_clock::time_point time);
 
-// Appends every call as one JSON line, flushed at once, so a killed process loses nothing it reported:
+// Appends every call as one JSON line, written at once, so a killed process loses nothing it reported:
 //   {"time":"…Z","type":"initialize"}
 //   {"time":"…Z","type":"progression","status":"start","levelId":"Level_0"}
 //   {"time":"…Z","type":"event","name":"Level_Start","parameters":{…}}
@@ -50,7 +50,8 @@ using WallClock = std::function<std::chrono::system_clock::time_point()>;
 // The file's growth is bounded: when a line would take it past maxFileBytes it becomes
 // "<name>.1.jsonl", older ones move up to "<name>.<keptFiles>.jsonl" and the oldest is dropped.
 // A file that cannot be opened or written is reported once in the log; the calls are then dropped and
-// the file is tried again on the next call.
+// the file is tried again on the next call. Every line of the file parses: a write cut short (a full
+// disk) is taken back, and a cut last line left by a killed run is dropped when the file is opened.
 class JsonLinesAnalyticsService final : public AnalyticsService {
 public:
     static constexpr std::string_view DefaultFileName = "analytics.jsonl";
@@ -85,13 +86,15 @@ private:
     // Adds the time and type, then writes the record as one line.
     void Write(std::string_view type, nlohmann::ordered_json fields);
     bool EnsureOpen();
+    // Drops a cut last line; false when the file cannot be read or cut.
+    bool DropCutLastLine();
     void Rotate();
     void Close();
     void ReportFailure(const std::string& what);
 
     std::string _path;
     Options _options;
-    std::FILE* _file = nullptr;
+    int _fd = -1;
     std::int64_t _size = 0;
     bool _initialized = false;
     bool _failureReported = false;

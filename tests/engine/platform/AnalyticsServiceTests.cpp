@@ -2,11 +2,15 @@
 #include "engine/platform/AnalyticsService.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -84,24 +88,63 @@ TEST_F(AnalyticsServiceTest, EveryCallIsOneLineOnDiskAtOnce) {
     EXPECT_EQ(_log.Lines().size(), 0u);
 }
 
-TEST_F(AnalyticsServiceTest, AppendsToTheFileOfAnEarlierRunAndEndsACutLine) {
-    {
-        std::ofstream earlier(FilePath());
-        earlier << R"({"type":"initialize"})"
-                << "\n"
-                << R"({"type":"progre)";  // killed mid-line
+// A run killed in the middle of a line leaves it cut; the next run drops it, so every line parses.
+TEST_F(AnalyticsServiceTest, AppendsToTheFileOfAnEarlierRunAndDropsACutLastLine) {
+    struct Case {
+        const char* name;
+        std::string earlier;
+        std::vector<std::string> kept;
+    };
+    const Case cases[] = {
+        {"cut after a line", "{\"type\":\"initialize\"}\n{\"type\":\"progre", {R"({"type":"initialize"})"}},
+        {"nothing but a cut line", "{\"type\":\"progre", {}},
+        {"whole lines", "{\"n\":1}\n{\"n\":2}\n", {R"({"n":1})", R"({"n":2})"}},
+        {"a long cut line", "{\"n\":1}\n{\"s\":\"" + std::string(100000, 'x'), {R"({"n":1})"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(FilePath(), std::ios::binary | std::ios::trunc) << c.earlier;
+        {
+            JsonLinesAnalyticsService service(FilePath(), FixedClock());
+            service.ProgressionEvent(ProgressionStatus::Start, "Level_3");
+        }
+        std::vector<std::string> lines = ReadLines(FilePath());
+        ASSERT_EQ(lines.size(), c.kept.size() + 1);
+        const auto last = ParseJson(lines.back(), nullptr);
+        ASSERT_TRUE(last.has_value()) << lines.back();
+        EXPECT_EQ((*last)["levelId"], "Level_3");
+        lines.pop_back();
+        EXPECT_EQ(lines, c.kept);
     }
-    JsonLinesAnalyticsService service(FilePath(), FixedClock());
-    service.ProgressionEvent(ProgressionStatus::Start, "Level_3");
+}
 
+// A full disk stops writes part-way through a line: what was written of it is taken back, so the file
+// never ends in half a line, and nothing stops the caller. (A file size limit plays the full disk.)
+TEST_F(AnalyticsServiceTest, AFullDiskLeavesNoHalfLine) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{1000, 1000};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        {
+            JsonLinesAnalyticsService service(FilePath(), FixedClock());
+            for (int i = 0; i < 40; ++i)
+                service.ProgressionEvent(ProgressionStatus::Start, "Level_" + std::to_string(i));
+        }
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::ifstream in(FilePath(), std::ios::binary);
+    const std::string bytes(std::istreambuf_iterator<char>(in), {});
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_LE(bytes.size(), 1000u);
+    EXPECT_EQ(bytes.back(), '\n');
     const std::vector<std::string> lines = ReadLines(FilePath());
-    ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[0], R"({"type":"initialize"})");
-    EXPECT_EQ(lines[1], R"({"type":"progre)");
-    std::string error;
-    const auto last = ParseJson(lines[2], &error);
-    ASSERT_TRUE(last.has_value()) << error;
-    EXPECT_EQ((*last)["levelId"], "Level_3");
+    for (const std::string& line : lines) EXPECT_TRUE(ParseJson(line, nullptr).has_value()) << line;
+    EXPECT_NE(lines.back().find("Level_" + std::to_string(lines.size() - 1)), std::string::npos);
 }
 
 TEST_F(AnalyticsServiceTest, RotationBoundsTheFilesAndKeepsTheNewestLines) {
