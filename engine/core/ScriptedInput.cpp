@@ -1,9 +1,10 @@
 #include "engine/core/ScriptedInput.h"
 
+#include "engine/platform/Files.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <sstream>
 
 namespace Engine {
@@ -16,6 +17,11 @@ void ScriptedInput::Add(const Step& step) {
 }
 
 void ScriptedInput::Feed(Input& input, int frame) {
+    // Fed steps go once they are half the list, so a script fed for hours stays small.
+    if (_next >= 64 && _next * 2 >= _steps.size()) {
+        _steps.erase(_steps.begin(), _steps.begin() + static_cast<std::ptrdiff_t>(_next));
+        _next = 0;
+    }
     while (_next < _steps.size() && _steps[_next].frame <= frame) {
         const Step& step = _steps[_next++];
         if (step.hasPosition && step.action != Action::Stick) _position = step.position;
@@ -55,7 +61,10 @@ bool ParseNumber(std::string_view word, float& value) {
 
 std::optional<ScriptedInput> ScriptedInput::Parse(std::string_view text, const std::string& name,
                                                   std::string& error) {
+    // Steps are gathered in file order and sorted once: placing each in order as it comes is quadratic
+    // for a file that lists them backwards.
     ScriptedInput script;
+    std::vector<Step>& steps = script._steps;
     std::istringstream lines{std::string(text)};
     std::string line;
     for (int number = 1; std::getline(lines, line); ++number) {
@@ -69,11 +78,18 @@ std::optional<ScriptedInput> ScriptedInput::Parse(std::string_view text, const s
             error = name + " line " + std::to_string(number) + ": " + reason;
             return std::nullopt;
         };
-        int frame = 0;
-        const auto [end, ec] = std::from_chars(parts[0].data(), parts[0].data() + parts[0].size(), frame);
-        if (ec != std::errc() || end != parts[0].data() + parts[0].size() || frame < 0) {
+        long long frameNumber = 0;
+        const auto [end, ec] =
+            std::from_chars(parts[0].data(), parts[0].data() + parts[0].size(), frameNumber);
+        const bool whole = end == parts[0].data() + parts[0].size();
+        if (whole &&
+            (ec == std::errc::result_out_of_range || (ec == std::errc() && frameNumber > MaxFrame))) {
+            return fail("the frame must be at most " + std::to_string(MaxFrame) + ", got '" + parts[0] + "'");
+        }
+        if (ec != std::errc() || !whole || frameNumber < 0) {
             return fail("the frame must be a whole number 0 or more, got '" + parts[0] + "'");
         }
+        const int frame = static_cast<int>(frameNumber);
         if (parts.size() < 2) return fail(std::string("missing the action (") + Actions + ")");
         const std::string& action = parts[1];
 
@@ -82,9 +98,11 @@ std::optional<ScriptedInput> ScriptedInput::Parse(std::string_view text, const s
             const std::optional<Key> key = KeyFromName(parts[2]);
             if (!key)
                 return fail("unknown key '" + parts[2] + "' (A-Z, 0-9, Up, Down, Left, Right, Space, ...)");
-            if (action == "keydown") script.KeyDown(frame, *key);
-            if (action == "keyup") script.KeyUp(frame, *key);
-            if (action == "keytap") script.KeyTap(frame, *key);
+            if (action != "keyup") steps.push_back({frame, Action::KeyDown, {0, 0}, false, *key});
+            if (action != "keydown") {
+                steps.push_back(
+                    {action == "keytap" ? After(frame) : frame, Action::KeyUp, {0, 0}, false, *key});
+            }
             continue;
         }
 
@@ -105,36 +123,32 @@ std::optional<ScriptedInput> ScriptedInput::Parse(std::string_view text, const s
                         " position X Y");
         }
         const bool hasPosition = parts.size() == 4;
-        if (action == "press") script.Press(frame, position);
-        if (action == "move") script.Move(frame, position);
-        if (action == "tap") script.Tap(frame, position);
-        if (action == "release") {
-            if (hasPosition) {
-                script.Release(frame, position);
-            } else {
-                script.Release(frame);
-            }
-        }
+        if (action == "press" || action == "tap") steps.push_back({frame, Action::Press, position, true});
+        if (action == "move") steps.push_back({frame, Action::Move, position, true});
+        if (action == "tap") steps.push_back({After(frame), Action::Release, position, true});
+        if (action == "release") steps.push_back({frame, Action::Release, position, hasPosition});
         if (action == "stick") {
             if (!(std::fabs(position.x) <= 1.0f && std::fabs(position.y) <= 1.0f)) {
                 return fail("the stick's X and Y must each lie in -1..1, got '" + parts[2] + " " + parts[3] +
                             "'");
             }
-            script.Stick(frame, position);
+            steps.push_back({frame, Action::Stick, position, true});
         }
     }
+    const auto byFrame = [](const Step& a, const Step& b) { return a.frame < b.frame; };
+    if (!std::is_sorted(steps.begin(), steps.end(), byFrame))
+        std::stable_sort(steps.begin(), steps.end(), byFrame);
     return script;
 }
 
 std::optional<ScriptedInput> ScriptedInput::Load(const std::string& path, std::string& error) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        error = "input file '" + path + "': cannot read it";
+    std::string reason;
+    const std::optional<std::string> text = ReadRegularFile(path, MaxFileBytes, &reason);
+    if (!text) {
+        error = "input file '" + path + "': cannot read it: " + reason;
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << file.rdbuf();
-    return Parse(text.str(), "input file '" + path + "'", error);
+    return Parse(*text, "input file '" + path + "'", error);
 }
 
 }  // namespace Engine

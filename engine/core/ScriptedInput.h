@@ -7,6 +7,8 @@
 // Input file: one step a line, "FRAME ACTION [ARGUMENTS]"; '#' starts a comment, blank lines are
 // skipped (the full text is FormatHelp below). Steps may come in any order; steps of one frame
 // keep their order in the file.
+#include <cstddef>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +22,11 @@ namespace Engine {
 
 class ScriptedInput {
 public:
+    // The last frame an input file may name: a tap there still lets go on the frame after.
+    static constexpr int MaxFrame = 2147483646;
+    // The largest input file read (a step a line: about a million steps).
+    static constexpr size_t MaxFileBytes = 32 * 1024 * 1024;
+
     // The input file format, for --help texts.
     static constexpr const char* FormatHelp =
         "Input file (--input): one step a line, \"FRAME ACTION [ARGUMENTS]\"; '#' starts a comment.\n"
@@ -48,13 +55,13 @@ public:
     void Release(int frame, glm::vec2 position) { Add({frame, Action::Release, position, true}); }
     void Tap(int frame, glm::vec2 position) {
         Press(frame, position);
-        Release(frame + 1, position);
+        Release(After(frame), position);
     }
     void KeyDown(int frame, Key key) { Add({frame, Action::KeyDown, {0, 0}, false, key}); }
     void KeyUp(int frame, Key key) { Add({frame, Action::KeyUp, {0, 0}, false, key}); }
     void KeyTap(int frame, Key key) {
         KeyDown(frame, key);
-        KeyUp(frame + 1, key);
+        KeyUp(After(frame), key);
     }
     void Stick(int frame, glm::vec2 deflection) { Add({frame, Action::Stick, deflection, true}); }
 
@@ -62,18 +69,23 @@ public:
     void Feed(Input& input, int frame);
     // True once every step has been fed.
     [[nodiscard]] bool IsDone() const { return _next >= _steps.size(); }
-    [[nodiscard]] const std::vector<Step>& Steps() const { return _steps; }
+    // The steps not fed yet, in the order they will be; fed ones are let go.
+    [[nodiscard]] std::vector<Step> Steps() const {
+        return {_steps.begin() + static_cast<std::ptrdiff_t>(_next), _steps.end()};
+    }
 
     // Reads an input file's text; on a bad line returns nullopt with "<name> line N: reason" in error.
     static std::optional<ScriptedInput> Parse(std::string_view text, const std::string& name,
                                               std::string& error);
-    // Reads an input file; errors name the file.
+    // Reads an input file (a regular file of at most MaxFileBytes); errors name the file and the reason.
     static std::optional<ScriptedInput> Load(const std::string& path, std::string& error);
 
 private:
+    // The frame after `frame`, or `frame` itself at the top.
+    static int After(int frame) { return frame < std::numeric_limits<int>::max() ? frame + 1 : frame; }
     void Add(const Step& step);
 
-    std::vector<Step> _steps;  // sorted by frame, stable
+    std::vector<Step> _steps;  // sorted by frame, stable; those before _next were fed
     size_t _next = 0;
     glm::vec2 _position{0, 0};
 };

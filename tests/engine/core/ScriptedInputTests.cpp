@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "engine/core/Input.h"
 #include "engine/core/ScriptedInput.h"
 #include "support/TestScene.h"
+#include "support/Watchdog.h"
 
 namespace {
 
@@ -107,6 +109,8 @@ TEST(ScriptedInputTest, BadLinesNameTheLineAndTheReason) {
         {"4 stick 1", "line 1: 'stick' takes a deflection X Y"},
         {"4 stick 1.5 0", "line 1: the stick's X and Y must each lie in -1..1, got '1.5 0'"},
         {"4 stick 0 nan", "line 1: the stick's X and Y must each lie in -1..1"},
+        {"2147483647 tap 1 2", "line 1: the frame must be at most 2147483646, got '2147483647'"},
+        {"99999999999 keytap A", "line 1: the frame must be at most 2147483646, got '99999999999'"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -116,10 +120,61 @@ TEST(ScriptedInputTest, BadLinesNameTheLineAndTheReason) {
     }
 }
 
-TEST(ScriptedInputTest, MissingFileIsReported) {
+// A tap or key tap on the last frame a file may name still lets go, on the frame after.
+TEST(ScriptedInputTest, ATapOnTheLastFrameLetsGoAfterIt) {
     std::string error;
-    EXPECT_FALSE(ScriptedInput::Load("/nonexistent/input.txt", error));
-    EXPECT_EQ(error, "input file '/nonexistent/input.txt': cannot read it");
+    auto script = ScriptedInput::Parse("2147483646 tap 3 4\n2147483646 keytap A", "test input", error);
+    ASSERT_TRUE(script) << error;
+    const auto steps = script->Steps();
+    ASSERT_EQ(steps.size(), 4u);
+    EXPECT_EQ(steps[2].frame, std::numeric_limits<int>::max());
+    EXPECT_EQ(steps[2].action, ScriptedInput::Action::Release);
+    EXPECT_EQ(steps[3].action, ScriptedInput::Action::KeyUp);
+}
+
+// A file listing its steps backwards plays as the same steps in order.
+TEST(ScriptedInputTest, ABackwardsFilePlaysInFrameOrder) {
+    std::string error;
+    auto backwards = ScriptedInput::Parse("3 release\n2 keytap A\n1 press 10 20\n1 move 5 5", "test", error);
+    ASSERT_TRUE(backwards) << error;
+    EXPECT_EQ(Replay(*backwards, 5),
+              (std::vector<std::string>{"... 0,0", "DH. 5,5", ".H. 5,5", "..U 5,5", "... 5,5"}));
+}
+
+// Fed steps are let go: a script fed for hours holds only what is still to come.
+TEST(ScriptedInputTest, FedStepsAreNotKept) {
+    TestSupport::TestScene test;
+    ScriptedInput script;
+    for (int frame = 0; frame < 100000; frame += 2) {
+        script.Tap(frame, {1, 2});
+        script.Feed(test.scene.GetInput(), frame);
+        test.scene.GetInput().BeginFrame();
+    }
+    EXPECT_LE(script.Steps().size(), 200u);
+    script.Feed(test.scene.GetInput(), 100000);
+    EXPECT_TRUE(script.IsDone());
+}
+
+TEST(ScriptedInputTest, FilesThatCannotBeReadAreReported) {
+    struct Case {
+        const char* path;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"/nonexistent/input.txt", "input file '/nonexistent/input.txt': cannot read it: No such file"},
+        {"/dev/zero", "input file '/dev/zero': cannot read it: not a regular file"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(TestSupport::EndsWithin(10,
+                                            [&] {
+                                                std::string ignored;
+                                                (void)ScriptedInput::Load(c.path, ignored);
+                                            }))
+            << c.path << ": reading it did not end";
+        std::string error;
+        EXPECT_FALSE(ScriptedInput::Load(c.path, error));
+        EXPECT_EQ(error.rfind(c.message, 0), 0u) << error;
+    }
 }
 
 }  // namespace
