@@ -43,6 +43,11 @@ public:
         }
     }
     void Clear() { _slots.reset(); }
+    // Room for `count` subscribers ahead of time, so subscribing during play allocates nothing.
+    void Reserve(std::size_t count) {
+        Detach();
+        _slots->reserve(count);
+    }
 
     void Raise(Args... args) const {
         if (!_slots || _slots->empty()) return;

@@ -90,15 +90,38 @@ void Scene::EndConstruction() {
 
 void Scene::FlushConstruction() {
     ActiveSceneScope active(*this);
-    std::vector<Component*> batch;
+    // Creation hooks may build more (a nested flush), so each flush takes its own scratch list.
+    std::vector<Component*> batch = TakeScratch();
     batch.swap(_pendingCreate);
-    std::stable_sort(batch.begin(), batch.end(), [](const Component* a, const Component* b) {
-        return a->ExecutionOrder() < b->ExecutionOrder();
+    // By execution order, in the order they came among equals (a stable sort that allocates nothing).
+    std::vector<Component*> keys = TakeScratch();
+    std::vector<std::size_t>& places = _flushPlaces;
+    places.resize(batch.size());
+    for (std::size_t i = 0; i < places.size(); ++i) places[i] = i;
+    std::sort(places.begin(), places.end(), [&batch](std::size_t a, std::size_t b) {
+        const int orderA = batch[a]->ExecutionOrder(), orderB = batch[b]->ExecutionOrder();
+        return orderA != orderB ? orderA < orderB : a < b;
     });
+    for (std::size_t place : places) keys.push_back(batch[place]);
+    batch.swap(keys);
+    GiveBackScratch(std::move(keys));
     for (Component* component : batch) {
         component->_pendingCreate = false;
         if (component->GetSceneObject().IsActiveInHierarchy()) ActivateComponent(*component);
     }
+    GiveBackScratch(std::move(batch));
+}
+
+std::vector<Component*> Scene::TakeScratch() {
+    if (_scratchLists.empty()) return {};
+    std::vector<Component*> list = std::move(_scratchLists.back());
+    _scratchLists.pop_back();
+    return list;
+}
+
+void Scene::GiveBackScratch(std::vector<Component*> list) {
+    list.clear();
+    _scratchLists.push_back(std::move(list));
 }
 
 void Scene::OnComponentAttached(Component& component) {
@@ -264,9 +287,10 @@ void Scene::NotifyApplicationQuit() {
 void Scene::StartPendingComponents() {
     // Components enabled by a first-frame hook start in the same pass.
     for (int pass = 0; pass < 64 && !_pendingStart.empty(); ++pass) {
-        std::vector<Component*> batch;
+        std::vector<Component*> batch = TakeScratch();
         batch.swap(_pendingStart);
-        std::stable_sort(batch.begin(), batch.end(), [](const Component* a, const Component* b) {
+        // Attach sequences are unique, so this order is total: no stable sort needed.
+        std::sort(batch.begin(), batch.end(), [](const Component* a, const Component* b) {
             return RunsBefore(a, b, a->_sequence, b->_sequence);
         });
         for (Component* component : batch) component->_pendingStart = false;
@@ -275,6 +299,7 @@ void Scene::StartPendingComponents() {
             component->_started = true;
             component->OnFirstFrame();
         }
+        GiveBackScratch(std::move(batch));
     }
 }
 
@@ -290,17 +315,20 @@ void Scene::FlushDestroyQueue() {
         }
     }
     // OnDestroy hooks may destroy more; keep going until nothing is left.
+    // The lists swap with kept ones, so their storage is reused frame after frame.
     while (!_destroyQueue.empty() || !_componentDestroyQueue.empty()) {
-        std::vector<Ref<Component>> components;
+        std::vector<Ref<Component>>& components = _destroyingComponents;
         components.swap(_componentDestroyQueue);
         for (auto& component : components) {
             if (component) DestroyComponentNow(*component);
         }
-        std::vector<Ref<SceneObject>> objects;
+        components.clear();
+        std::vector<Ref<SceneObject>>& objects = _destroyingObjects;
         objects.swap(_destroyQueue);
         for (auto& object : objects) {
             if (object) DestroyNow(*object);
         }
+        objects.clear();
     }
     if (_pendingContent) {
         auto builder = std::move(_pendingContent);

@@ -72,11 +72,17 @@ public:
     template <class T>
     [[nodiscard]] std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
-        ForEachObject(includeInactive, [&](SceneObject& object) {
+        FindObjectsOfType(out, includeInactive);
+        return out;
+    }
+    // The same into `out` (cleared first), which keeps its storage between calls.
+    template <class T>
+    void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const {
+        out.clear();
+        ForEachObject(includeInactive, [&out](SceneObject& object) {
             object.GetComponents(out);
             return true;
         });
-        return out;
     }
     template <class T>
     [[nodiscard]] T* FindObjectOfType(bool includeInactive = false) const {
@@ -152,6 +158,9 @@ private:
     void Register(Component& component);
     void Unregister(Component& component);
     void FlushConstruction();
+    // Lists for the lifecycle passes, kept with their storage so that passes allocate nothing.
+    [[nodiscard]] std::vector<Component*> TakeScratch();
+    void GiveBackScratch(std::vector<Component*> list);
     // Frame loop phases.
     void StartPendingComponents();
     void FlushDestroyQueue();
@@ -176,6 +185,10 @@ private:
     std::vector<Ref<SceneObject>> _destroyQueue;
     std::vector<Ref<Component>> _componentDestroyQueue;
     std::vector<DelayedDestroy> _delayedDestroy;
+    std::vector<Ref<SceneObject>> _destroyingObjects;
+    std::vector<Ref<Component>> _destroyingComponents;
+    std::vector<std::vector<Component*>> _scratchLists;
+    std::vector<std::size_t> _flushPlaces;
     std::function<void(Scene&)> _pendingContent;
     std::unordered_map<std::type_index, Ref<Component>> _singletons;
     int _constructionDepth = 0;

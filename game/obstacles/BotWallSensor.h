@@ -13,6 +13,13 @@ class Wall;
 
 class BotWallSensor : public Component {
 public:
+    // More walls than a sphere ever holds at once, so sensing allocates nothing during a race.
+    static constexpr int ExpectedWalls = 32;
+    BotWallSensor() {
+        _walls.reserve(ExpectedWalls);
+        _crashTokens.reserve(ExpectedWalls);
+    }
+
     // A wall of the list chosen uniformly at random (distance plays no part), after dropping
     // walls that no longer exist; nullptr when the list is empty.
     [[nodiscard]] Wall* GetNearestWall();

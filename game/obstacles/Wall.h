@@ -19,6 +19,11 @@ class Renderer;
 
 class Wall : public Component {
 public:
+    // Every racer's sensors may listen, from the first sight of the wall on: room for them all
+    // is made with the wall, not while racing.
+    static constexpr int ExpectedCrashListeners = 16;
+    Wall() { WallCrashedEvent.Reserve(ExpectedCrashListeners); }
+
     // Raised once, at the crash, with the wall that crashed.
     Event<Wall&> WallCrashedEvent;
 

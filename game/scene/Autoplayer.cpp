@@ -101,8 +101,10 @@ std::optional<glm::vec2> Autoplayer::FindTarget() {
     const float playerY = refs.mainCamera->WorldToScreenPoint(playerModel->GetBounds().center).y;
 
     // Outlined things are in reach: the walls still standing and the rivals.
-    std::vector<glm::vec2> targets;
-    for (const Wall* wall : _session.GetScene().FindObjectsOfType<Wall>()) {
+    std::vector<glm::vec2>& targets = _targets;
+    targets.clear();
+    _session.GetScene().FindObjectsOfType(_walls);
+    for (const Wall* wall : _walls) {
         if (!IsShown(wall->_highlightObject.Get()) || wall->_highlightedRenderers.empty()) continue;
         const Engine::Renderer* body = wall->_highlightedRenderers.front().Get();
         const auto* mesh = Engine::ComponentCast<Engine::MeshRenderer>(body);

@@ -12,6 +12,7 @@
 // the same play every run.
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -19,6 +20,7 @@
 #include "engine/core/Random.h"
 
 class GameSession;
+class Wall;
 
 class Autoplayer {
 public:
@@ -83,4 +85,7 @@ private:
     // The last frame the rope was seen out.
     int _ropeSeenFrame = -10;
     int _taps = 0;
+    // Kept between looks so that looking allocates nothing.
+    std::vector<Wall*> _walls;
+    std::vector<glm::vec2> _targets;
 };
