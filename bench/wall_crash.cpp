@@ -80,6 +80,25 @@ void BM_WallCrash(benchmark::State& state) {
 }
 BENCHMARK(BM_WallCrash)->Iterations(160);
 
+// Ten walls crashing at once (120 fragments), with the frame that follows, whose physics step
+// meets every new fragment first.
+void BM_TenWallsInOneFrame(benchmark::State& state) {
+    std::vector<double> crashes, frames;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Track track(10);
+        state.ResumeTiming();
+        crashes.push_back(Microseconds([&] {
+            for (auto& wall : track.walls) wall->Crash();
+        }));
+        frames.push_back(Microseconds([&] { track.loop.RunFrame(FrameTime); }));
+    }
+    Report(state, crashes);
+    std::sort(frames.begin(), frames.end());
+    state.counters["next_frame_median_us"] = frames[frames.size() / 2];
+}
+BENCHMARK(BM_TenWallsInOneFrame)->Iterations(40);
+
 // A frame with the scene's fragment cap full of flying fragments.
 void BM_FrameWithFullFragmentCap(benchmark::State& state) {
     Track track(24);

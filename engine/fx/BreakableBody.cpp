@@ -181,6 +181,8 @@ void BreakableBody::Demolish() {
                     body.SetMass(fragmentMass);
                     body.SetDrag(FragmentDrag);
                     body.SetAngularDrag(FragmentAngularDrag);
+                    // Debris meets only the ground and other debris, which never move into it.
+                    body.SetSleepAllowed(true);
 
                     scene.Destroy(piece, _fragmentLifetime);
                     fragments.Add(piece);

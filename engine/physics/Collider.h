@@ -82,7 +82,8 @@ private:
     std::uint32_t _id = 0;
     bool _trigger = false;
     bool _inWorld = false;
-    bool _standalone = false;  // _object is in the Bullet world
+    bool _standalone = false;    // _object is in the Bullet world
+    bool _awaitingBody = false;  // waits for the body created right after it (see AddCollider)
     // Pose and scale the Bullet side was last given: world pose when standalone, pose in the
     // body's frame when part of a body.
     glm::vec3 _syncedPosition{0.0f};

@@ -117,6 +117,8 @@ struct PhysicsWorld::Bullet {
         gContactAddedCallback = &ContactAdded;
         gCompoundChildShapePairCallback = &ChildShapesMeet;
         gCompoundCompoundChildShapePairCallback = &ChildShapesMeet;
+        // Only bodies allowed to sleep ever do (the others never deactivate).
+        gDeactivationTime = SleepAfter;
     }
 
     // Bullet's default pools (4096 contact manifolds and pair algorithms, ~4.5 MB) are ten times what a
@@ -373,11 +375,44 @@ void PhysicsWorld::AddCollider(Collider& collider) {
     assert(!collider._inWorld && "collider added twice");
     collider._inWorld = true;
     InsertById(_colliders, collider);
-    Attach(collider, FindOwningBody(collider));
+    Rigidbody* owner = FindOwningBody(collider);
+    if (!owner && BodyOnItsWay(collider)) {
+        // Its body comes later in the same batch (a fragment, a character): join it then, rather
+        // than enter Bullet's world as a static object and leave it again at once.
+        collider._awaitingBody = true;
+        _awaitingBody.push_back(&collider);
+        return;
+    }
+    Attach(collider, owner);
+}
+
+bool PhysicsWorld::BodyOnItsWay(const Collider& collider) const {
+    for (const SceneObject* node = &collider.GetSceneObject(); node; node = node->GetParent()) {
+        const auto* body = node->GetComponent<Rigidbody>();
+        if (body && !body->_inWorld && !body->IsCreated() && body->IsEnabled() &&
+            node->IsActiveInHierarchy() && !body->IsDestroyRequested())
+            return true;
+    }
+    return false;
+}
+
+void PhysicsWorld::StopAwaiting(Collider& collider) {
+    if (!collider._awaitingBody) return;
+    collider._awaitingBody = false;
+    std::erase(_awaitingBody, &collider);
+}
+
+void PhysicsWorld::ResolveAwaiting() {
+    while (!_awaitingBody.empty()) {
+        Collider& collider = *_awaitingBody.back();
+        StopAwaiting(collider);
+        Attach(collider, FindOwningBody(collider));
+    }
 }
 
 void PhysicsWorld::RemoveCollider(Collider& collider) {
     if (!collider._inWorld) return;
+    StopAwaiting(collider);
     Detach(collider);
     collider._inWorld = false;
     EraseItem(_colliders, collider);
@@ -406,22 +441,24 @@ void PhysicsWorld::AddBody(Rigidbody& body) {
     body._hasMovePosition = body._hasMoveRotation = false;
     body.ApplyMassProperties();
     body.PlaceAt(body._syncedPosition, body._syncedRotation);
-    body._inWorld = true;
     InsertById(_bodies, body);
     _bodyByObject[&body.GetSceneObject()] = &body;
-    _bullet->world.addRigidBody(body._body.get(), btBroadphaseProxy::DefaultFilter,
-                                btBroadphaseProxy::AllFilter);
 
-    // Adopt the colliders below it that were static or belonged to an outer body.
+    // Adopt the colliders below it that were static, belonged to an outer body or waited for it,
+    // before it enters Bullet's world: it goes in once, with its whole shape.
     _scratchColliders.clear();
     body.GetSceneObject().GetComponentsInChildren(_scratchColliders);
     for (Collider* collider : _scratchColliders) {
         if (!collider->_inWorld) continue;
         Rigidbody* owner = FindOwningBody(*collider);
-        if (owner == collider->_attachedBody) continue;
+        if (owner == collider->_attachedBody && !collider->_awaitingBody) continue;
+        StopAwaiting(*collider);
         Detach(*collider);
         Attach(*collider, owner);
     }
+    body._inWorld = true;
+    _bullet->world.addRigidBody(body._body.get(), btBroadphaseProxy::DefaultFilter,
+                                btBroadphaseProxy::AllFilter);
 }
 
 void PhysicsWorld::RemoveBody(Rigidbody& body) {
@@ -506,7 +543,16 @@ void PhysicsWorld::Detach(Collider& collider) {
         EraseItem(body->_attached, collider);
         const bool wasSolid = EraseItem(body->_solids, collider);
         collider._attachedBody = nullptr;
-        if (wasSolid) RebuildBody(*body);
+        if (wasSolid) {
+            // A body going away with its colliders (destroyed, switched off) is not rebuilt just
+            // before it leaves; should it stay, the next sync rebuilds it.
+            if (body->IsDestroyRequested() || !body->IsActiveAndEnabled()) {
+                body->_rebuild = true;
+                _rebuildPending = true;
+            } else {
+                RebuildBody(*body);
+            }
+        }
     }
 }
 
@@ -649,6 +695,7 @@ void PhysicsWorld::PhysicsTick() {
 }
 
 void PhysicsWorld::SyncTransforms() {
+    ResolveAwaiting();
     SyncBodies();
     SyncColliders();
 }
@@ -714,7 +761,8 @@ void PhysicsWorld::SyncColliders() {
             }
         }
     }
-    if (!rebuild) return;
+    if (!rebuild && !_rebuildPending) return;
+    _rebuildPending = false;
     for (Rigidbody* body : _bodies) {
         if (body->_rebuild) RebuildBody(*body);
     }
@@ -743,6 +791,7 @@ void PhysicsWorld::WriteBack() {
             if (body->_hasMoveRotation) transform.SetRotation(body->_moveRotation);
             body->_hasMovePosition = body->_hasMoveRotation = false;
         } else {
+            if (!body->_body->isActive()) continue;  // asleep: Bullet's pose did not change
             transform.SetPositionAndRotation(body->GetPosition(), body->GetRotation());
         }
         body->_syncedPosition = transform.GetPosition();

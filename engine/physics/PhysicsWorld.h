@@ -44,6 +44,9 @@ enum class QueryTriggers { Ignore, Collide };
 
 class PhysicsWorld : public SceneSystem {
 public:
+    // Seconds a body allowed to sleep must rest before it sleeps.
+    static constexpr float SleepAfter = 0.5f;
+
     explicit PhysicsWorld(Scene& scene);
     ~PhysicsWorld() override;
 
@@ -126,6 +129,11 @@ private:
     [[nodiscard]] Rigidbody* FindOwningBody(const Collider& collider) const;
     void Attach(Collider& collider, Rigidbody* body);
     void Detach(Collider& collider);
+    // Whether a Rigidbody that will own the collider is about to be created (same batch).
+    [[nodiscard]] bool BodyOnItsWay(const Collider& collider) const;
+    void StopAwaiting(Collider& collider);
+    // Colliders still waiting once their batch is over go in as they are.
+    void ResolveAwaiting();
     void RebuildBody(Rigidbody& body);
     void AddStandalone(Collider& collider);
     void RemoveStandalone(Collider& collider);
@@ -164,6 +172,8 @@ private:
     std::unordered_set<std::uint64_t> _ignoredPairs;
     std::vector<Contact> _triggers, _previousTriggers, _collisions, _previousCollisions;
     std::vector<Collider*> _scratchColliders;
+    std::vector<Collider*> _awaitingBody;  // colliders whose body is being created
+    bool _rebuildPending = false;          // a body lost a solid while going away
     std::uint32_t _lastColliderId = 0;
     std::uint32_t _lastBodyId = 0;
     std::int64_t _stepCount = 0;

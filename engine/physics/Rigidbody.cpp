@@ -19,7 +19,7 @@ Rigidbody::Rigidbody() {
     _body->setUserPointer(this);
     _body->setUserIndex(BulletKind::Body);
     _body->setCollisionFlags(_body->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
-    // Bodies never sleep: a sleeping body would miss static colliders moved into it.
+    // Bodies do not sleep unless allowed (SetSleepAllowed).
     _body->forceActivationState(DISABLE_DEACTIVATION);
     // Acceleration-mode torques must not be bent by gyroscopic terms.
     _body->setFlags(_body->getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
@@ -27,6 +27,17 @@ Rigidbody::Rigidbody() {
 }
 
 Rigidbody::~Rigidbody() = default;
+
+void Rigidbody::SetSleepAllowed(bool allowed) {
+    if (allowed == _sleepAllowed) return;
+    _sleepAllowed = allowed;
+    _body->forceActivationState(allowed ? ACTIVE_TAG : DISABLE_DEACTIVATION);
+    _body->setDeactivationTime(0);
+}
+
+bool Rigidbody::IsSleeping() const {
+    return _body->getActivationState() == ISLAND_SLEEPING;
+}
 
 void Rigidbody::OnCreate() {
     _world = &GetScene().GetSystem<PhysicsWorld>();

@@ -49,6 +49,12 @@ public:
     void SetDrag(float drag);
     [[nodiscard]] float GetAngularDrag() const { return _angularDrag; }
     void SetAngularDrag(float angularDrag);
+    // Off by default: a sleeping body would miss static colliders moved into it. A body that only
+    // meets things that never move into it (debris on the ground) may sleep once it rests
+    // (PhysicsWorld::SleepAfter seconds below Bullet's resting speeds), until something hits it.
+    [[nodiscard]] bool IsSleepAllowed() const { return _sleepAllowed; }
+    void SetSleepAllowed(bool allowed);
+    [[nodiscard]] bool IsSleeping() const;
 
     // Stops turning about the chosen world axes: contacts, torques and angular velocities set from
     // code all leave those components at zero (an upright character frozen in x and z only turns
@@ -116,6 +122,7 @@ private:
     float _angularDrag = 0.05f;
     std::uint32_t _id = 0;
     bool _kinematic = false;
+    bool _sleepAllowed = false;
     bool _useGravity = true;
     bool _inWorld = false;
     bool _hasMovePosition = false;

@@ -282,3 +282,77 @@ TEST(BodyDeterminismTest, TwoRunsOfTheSameSceneEndTheSame) {
 }
 
 }  // namespace
+
+namespace {
+
+class BodyEntryTest : public ::testing::Test, public PhysicsFixture {
+protected:
+    BodyEntryTest() {
+        auto& ground = Object("Ground", {0, -0.5f, 0});
+        ground.SetLayer(Layers::Ground);
+        Box(ground, {40, 1, 40});
+    }
+    // A box with its body built in one construction batch, as templates and fragments are.
+    Engine::SceneObject& BoxWithBody(const std::string& name, const glm::vec3& at, bool bodyEnabled = true) {
+        Engine::ConstructionScope batch(test.scene);
+        auto& object = Object(name, at);
+        Box(object);
+        Body(object).SetEnabled(bodyEnabled);
+        return object;
+    }
+    bool RayHits(const glm::vec3& from, const Engine::Collider& expected) {
+        world.SyncTransforms();
+        Engine::RaycastHit hit;
+        return world.Raycast(from, {0, -1, 0}, hit, 20.0f, Layers::AllMask) && hit.collider == &expected;
+    }
+};
+
+// A collider whose body is created after it in the same batch waits for that body; one whose body
+// never comes (switched off before the batch ended) still enters the world, as a static collider.
+TEST_F(BodyEntryTest, ABatchedColliderJoinsItsBodyOrGoesInAlone) {
+    auto& falling = BoxWithBody("falling", {0, 5, 0});
+    auto* fallingBox = falling.GetComponent<Engine::Collider>();
+    EXPECT_EQ(fallingBox->GetAttachedRigidbody(), falling.GetComponent<Engine::Rigidbody>());
+    EXPECT_TRUE(RayHits({0, 10, 0}, *fallingBox));
+
+    auto& still = BoxWithBody("still", {5, 5, 0}, false);
+    auto* stillBox = still.GetComponent<Engine::Collider>();
+    EXPECT_EQ(stillBox->GetAttachedRigidbody(), nullptr);
+    EXPECT_TRUE(RayHits({5, 10, 0}, *stillBox));
+
+    Tick(25);
+    EXPECT_LT(falling.GetTransform().GetPosition().y, 4.0f) << "the body falls with its collider";
+    EXPECT_FLOAT_EQ(still.GetTransform().GetPosition().y, 5.0f);
+    // Destroying the body with its collider, and a collider under a body that stays, leave the
+    // world consistent: the remaining body still falls, the destroyed one is gone from casts.
+    auto& pair = BoxWithBody("pair", {10, 8, 0});
+    auto& extra = Object("extra", {10, 8, 2}, &pair);
+    Box(extra);
+    Tick();
+    test.scene.Destroy(*extra.GetComponent<Engine::Collider>());
+    test.scene.Destroy(falling);
+    Tick(10);
+    EXPECT_FALSE(RayHits({0, 10, 0}, *fallingBox));
+    EXPECT_LT(pair.GetTransform().GetPosition().y, 7.9f);
+    EXPECT_TRUE(RayHits({10, 10, 0}, *pair.GetComponent<Engine::Collider>()));
+}
+
+// Bodies allowed to sleep do so once they rest and wake when hit; others never sleep.
+TEST_F(BodyEntryTest, RestingBodiesSleepOnlyWhenAllowedAndWakeWhenHit) {
+    auto& sleeper = BoxWithBody("sleeper", {0, 0.5f, 0});
+    auto& awake = BoxWithBody("awake", {5, 0.5f, 0});
+    auto* sleeperBody = sleeper.GetComponent<Engine::Rigidbody>();
+    sleeperBody->SetSleepAllowed(true);
+    Tick(static_cast<int>((Engine::PhysicsWorld::SleepAfter + 0.5f) / Step));
+    EXPECT_TRUE(sleeperBody->IsSleeping());
+    EXPECT_FALSE(awake.GetComponent<Engine::Rigidbody>()->IsSleeping());
+    const glm::vec3 rest = sleeper.GetTransform().GetPosition();
+
+    auto& dropped = BoxWithBody("dropped", {0, 3, 0});
+    Tick(30);
+    EXPECT_FALSE(sleeperBody->IsSleeping() && sleeper.GetTransform().GetPosition() == rest)
+        << "a body landing on a sleeping one wakes it";
+    EXPECT_GT(dropped.GetTransform().GetPosition().y, 1.0f) << "the sleeper still holds what lands on it";
+}
+
+}  // namespace
