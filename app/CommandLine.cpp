@@ -8,6 +8,7 @@
 #include <CLI/CLI.hpp>
 
 #include "app/ExitCodes.h"
+#include "app/GameAssets.h"
 #include "engine/core/ScriptedInput.h"
 
 namespace {
@@ -90,6 +91,11 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLi
         // --help is a "parse error" that exits 0; every real one is a bad argument.
         return app.exit(error) == 0 ? ExitCode::Ok : ExitCode::BadArguments;
     }
+
+    const Engine::AssetsLookup assets = FindGameAssets("");
+    if (assets.directory.empty()) return Fail(ExitCode::BadContent, assets.ErrorMessage());
+    Engine::SetAssetsDirectory(assets.directory);
+    if (command.levelsDir.empty()) command.levelsDir = assets.directory + "/levels";
 
     std::string error;
     std::optional<ScriptedMonetization> monetization = ScriptedMonetization::Parse(monetize, error);

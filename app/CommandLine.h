@@ -20,7 +20,8 @@ struct CommandLine {
     std::string dataDir;
     // The scripted finger's input file (empty: none).
     std::string inputPath;
-    std::string levelsDir = std::string(KUNAI_ASSETS_DIR) + "/levels";
+    // Empty: the levels of the assets directory found at start-up.
+    std::string levelsDir;
     // A game state checkpoint to start from (empty: none).
     std::string checkpointPath;
     bool printAnalytics = false;

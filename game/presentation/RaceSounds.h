@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/audio/Audio.h"
+#include "engine/platform/Assets.h"
 #include "game/Common.h"
 
 class GameManager;
@@ -63,7 +64,7 @@ public:
     };
 
     // Editor fields, set by the scene wiring
-    std::string _soundsDirectory = std::string(KUNAI_ASSETS_DIR) + "/sounds";
+    std::string _soundsDirectory = Engine::AssetsDirectory() + "/sounds";
     Ref<GameManager> _gameManager;
     Ref<LevelManager> _levelManager;
     Ref<UIController> _ui;

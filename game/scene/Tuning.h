@@ -7,11 +7,12 @@
 #include <glm/vec3.hpp>
 
 #include "engine/math/Color.h"
+#include "engine/platform/Assets.h"
 #include "game/levels/LevelBotSettings.h"
 
 struct Tuning {
     // Where the race's sounds are read from (<name>.ogg, see RaceSounds).
-    std::string soundsDirectory = std::string(KUNAI_ASSETS_DIR) + "/sounds";
+    std::string soundsDirectory = Engine::AssetsDirectory() + "/sounds";
 
     // Racers. The player's character runs in the middle lane; the bots start beside and behind it.
     static constexpr int BotCount = 4;

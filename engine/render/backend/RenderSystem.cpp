@@ -17,6 +17,7 @@
 #include "engine/fx/ParticleEffect.h"
 #include "engine/fx/RopeCable.h"
 #include "engine/math/MathUtil.h"
+#include "engine/platform/Assets.h"
 #include "engine/platform/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
@@ -171,9 +172,7 @@ glm::vec2 AlignmentFractions(TextAlignment alignment) {
 
 struct RenderSystem::Impl {
     explicit Impl(Scene& owner)
-        : scene(owner),
-          sprites(std::string(KUNAI_ASSETS_DIR) + "/sprites"),
-          texts(std::string(KUNAI_ASSETS_DIR) + "/fonts") {}
+        : scene(owner), sprites(AssetsDirectory() + "/sprites"), texts(AssetsDirectory() + "/fonts") {}
     ~Impl();
 
     bool EnsureGl();
