@@ -1,12 +1,17 @@
 #!/usr/bin/env python3
-"""Draws the HUD and world sprites and writes them to assets/sprites/<name>.png.
+"""Draws the HUD and world sprites to assets/sprites/<name>.png, and the application icon.
 
 Every sprite is white (or grey for rims, outlines and lips) on a transparent background: the renderer
 multiplies the image by the element's colour, so the shapes are tinted in the game. Shapes are signed
 distance functions in pixels (negative inside); the alpha of a pixel is its coverage, so edges are
 anti-aliased. Standard library only (no PIL on CI machines).
 
+The application icon is in colour: a list of filled and stroked shapes in a 256-unit square, drawn
+both as PNGs in the desktop's usual sizes and as an SVG from the same list, into
+dist/icons/hicolor/<N>x<N>/apps/ and dist/icons/hicolor/scalable/apps/ (--icons).
+
 usage: make_sprites.py [--out DIR] [NAME ...]
+       make_sprites.py --icons [--icon-out DIR]
 """
 import argparse
 import math
@@ -261,6 +266,16 @@ def arrow():
     return 96, 128, [layer(1.0, grow(chevron, 3.0))]
 
 
+def aim_marker():
+    """The keyboard and controller aim, lying on the track: a ring with four ticks and a centre dot."""
+    ring = outline(disc(0, 0, 46), 5.0)
+    ticks = [capsule(0, 38, 0, 58, 4.0), capsule(0, -38, 0, -58, 4.0),
+             capsule(38, 0, 58, 0, 4.0), capsule(-38, 0, -58, 0, 4.0)]
+    # A soft dark rim keeps it readable on the light track.
+    shape = union(ring, disc(0, 0, 9), *ticks)
+    return 128, 128, [layer(DARK, grow(shape, 3.0), soft=3.0, alpha=0.7), layer(1.0, shape)]
+
+
 SPRITES = {
     "round_button": round_button,
     "haptic_on": haptic_on,
@@ -272,7 +287,164 @@ SPRITES = {
     "fever_badge": fever_badge,
     "button": button,
     "arrow": arrow,
+    "aim_marker": aim_marker,
 }
+
+# ---------------------------------------------------------------------------------------------------
+# The application icon: shapes in a 256 x 256 square with y DOWN (as in SVG), painted in order. Each
+# is (kind, geometry, fill, stroke, stroke width); fill or stroke may be None. A stroke is centred on
+# the outline, as SVG draws it.
+
+ICON_ID = "com.osprelgames.KunaiRace"
+ICON_SIZES = (16, 24, 32, 48, 64, 128, 256, 512)
+
+SKY = "#1f5fb8"
+SKY_EDGE = "#123d7a"
+ROPE = "#ff9f1c"
+STEEL = "#eef2f7"
+STEEL_SHADE = "#aab6c6"
+INK = "#1b1d26"
+GRIP = "#3a3442"
+
+
+def kunai_points():
+    """The blade as a kite from the guard to the tip, and its shaded half."""
+    base, tip = (136.0, 120.0), (214.0, 42.0)
+    widest = (base[0] + 0.33 * (tip[0] - base[0]), base[1] + 0.33 * (tip[1] - base[1]))
+    half = 22.0 / math.sqrt(2.0)
+    side_a = (widest[0] + half, widest[1] + half)
+    side_b = (widest[0] - half, widest[1] - half)
+    return [tip, side_a, base, side_b], [tip, side_a, base]
+
+
+def bezier(p0, p1, p2, p3, steps):
+    """Points along a cubic Bezier curve, rounded to tenths (short SVG text)."""
+    points = []
+    for i in range(steps + 1):
+        t = i / steps
+        a, b, c, d = (1 - t) ** 3, 3 * t * (1 - t) ** 2, 3 * t * t * (1 - t), t ** 3
+        points.append(tuple(round(a * p0[k] + b * p1[k] + c * p2[k] + d * p3[k], 1) for k in (0, 1)))
+    return points
+
+
+# The rope trails from the ring to the lower left corner in one loose wave.
+ICON_ROPE = bezier((30, 228), (44, 150), (78, 226), (92, 166), 16)
+
+
+def icon_shapes():
+    blade, shade = kunai_points()
+    return [
+        ("rrect", (128, 128, 120, 120, 46), SKY, SKY_EDGE, 8),
+        ("polyline", ICON_ROPE, None, ROPE, 11),
+        ("circle", (96, 160, 15), None, INK, 14),
+        ("circle", (96, 160, 15), None, STEEL, 6),
+        ("polyline", [(108, 148), (140, 116)], None, INK, 24),
+        ("polyline", [(108, 148), (140, 116)], None, GRIP, 14),
+        ("polygon", blade, STEEL, INK, 6),
+        ("polygon", shade, STEEL_SHADE, None, 0),
+    ]
+
+
+def hex_colour(text):
+    return tuple(int(text[i:i + 2], 16) / 255.0 for i in (1, 3, 5))
+
+
+def icon_sdf(kind, geometry):
+    """The shape as a distance function in icon units; (x, y) with y down."""
+    if kind == "rrect":
+        cx, cy, hw, hh, r = geometry
+        return box(cx, cy, hw, hh, r)
+    if kind == "circle":
+        cx, cy, r = geometry
+        return disc(cx, cy, r)
+    if kind == "polygon":
+        return polygon(list(geometry))
+    if kind == "polyline":
+        points = list(geometry)
+        return union(*[capsule(a[0], a[1], b[0], b[1], 0.0) for a, b in zip(points, points[1:])])
+    raise ValueError(kind)
+
+
+def icon_layers():
+    """(rgb, distance function, alpha) layers: a stroke is the shape grown by half its width, the fill
+    the shape shrunk by half of it, so the pair looks as SVG paints fill then stroke."""
+    layers = []
+    for kind, geometry, fill, stroke, width in icon_shapes():
+        shape = icon_sdf(kind, geometry)
+        open_line = kind == "polyline" or (kind == "circle" and fill is None)
+        if kind == "circle" and fill is None:
+            shape = outline(shape, width / 2.0)
+        elif kind == "polyline":
+            shape = grow(shape, width / 2.0)
+        if stroke and not open_line:
+            layers.append((hex_colour(stroke), grow(shape, width / 2.0)))
+        if fill:
+            layers.append((hex_colour(fill), grow(shape, -width / 2.0) if stroke else shape))
+        elif open_line:
+            layers.append((hex_colour(stroke), shape))
+    return layers
+
+
+def render_icon(size):
+    scale = size / 256.0
+    layers = icon_layers()
+    rows = []
+    for row in range(size):
+        y = (row + 0.5) / scale
+        line = bytearray()
+        for column in range(size):
+            x = (column + 0.5) / scale
+            rgb, alpha = (0.0, 0.0, 0.0), 0.0
+            for colour, shape in layers:
+                cover = max(0.0, min(1.0, 0.5 - shape(x, y) * scale))
+                if cover <= 0.0:
+                    continue
+                out = cover + alpha * (1.0 - cover)
+                rgb = tuple((c * cover + p * alpha * (1.0 - cover)) / out for c, p in zip(colour, rgb))
+                alpha = out
+            line += bytes([int(round(c * 255)) for c in rgb] + [int(round(alpha * 255))])
+        rows.append(bytes(line))
+    return rows
+
+
+def icon_svg():
+    def points(geometry):
+        return " ".join(f"{x:g},{y:g}" for x, y in geometry)
+
+    body = []
+    for kind, geometry, fill, stroke, width in icon_shapes():
+        paint = f'fill="{fill or "none"}"'
+        if stroke:
+            paint += f' stroke="{stroke}" stroke-width="{width:g}" stroke-linecap="round" stroke-linejoin="round"'
+        if kind == "rrect":
+            cx, cy, hw, hh, r = geometry
+            body.append(f'<rect x="{cx - hw:g}" y="{cy - hh:g}" width="{2 * hw:g}" height="{2 * hh:g}" '
+                        f'rx="{r:g}" {paint}/>')
+        elif kind == "circle":
+            cx, cy, r = geometry
+            body.append(f'<circle cx="{cx:g}" cy="{cy:g}" r="{r:g}" {paint}/>')
+        elif kind == "polygon":
+            body.append(f'<polygon points="{points(geometry)}" {paint}/>')
+        elif kind == "polyline":
+            body.append(f'<polyline points="{points(geometry)}" {paint}/>')
+    return ('<?xml version="1.0" encoding="UTF-8"?>\n'
+            '<svg xmlns="http://www.w3.org/2000/svg" width="256" height="256" viewBox="0 0 256 256">\n'
+            '  <title>Kunai Race</title>\n' + "".join(f"  {line}\n" for line in body) + "</svg>\n")
+
+
+def write_icons(out):
+    for size in ICON_SIZES:
+        folder = os.path.join(out, "hicolor", f"{size}x{size}", "apps")
+        os.makedirs(folder, exist_ok=True)
+        path = os.path.join(folder, ICON_ID + ".png")
+        write_png(path, size, size, render_icon(size))
+        print(f"{path}: {size} x {size}")
+    folder = os.path.join(out, "hicolor", "scalable", "apps")
+    os.makedirs(folder, exist_ok=True)
+    path = os.path.join(folder, ICON_ID + ".svg")
+    with open(path, "w", encoding="utf-8") as svg:
+        svg.write(icon_svg())
+    print(f"{path}: scalable")
 
 
 def main():
@@ -280,7 +452,12 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--out", default=os.path.join(root, "assets", "sprites"))
     parser.add_argument("names", nargs="*", help="sprites to draw (all by default)")
+    parser.add_argument("--icons", action="store_true", help="draw the application icon instead")
+    parser.add_argument("--icon-out", default=os.path.join(root, "dist", "icons"))
     args = parser.parse_args()
+    if args.icons:
+        write_icons(args.icon_out)
+        return
     unknown = [name for name in args.names if name not in SPRITES]
     if unknown:
         sys.exit(f"unknown sprite(s): {', '.join(unknown)}; known: {', '.join(SPRITES)}")
