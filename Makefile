@@ -1,29 +1,37 @@
 # The two commands a newcomer needs: `make play` and `make test`.
-# Both install missing Debian packages first (tools/deps.sh), then build.
+# Both install missing Debian packages first (tools/deps.sh: only the build's and the game's for
+# `make play`, the tests' and tools' too for the rest), then build.
 
 BUILD      ?= build
 SAN_BUILD  ?= build-san
 FUZZ_BUILD ?= build-fuzz
+PACKAGE_BUILD ?= build-package
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all deps configure build play test test-sanitize bench fuzz format format-check clean
+.PHONY: all deps deps-play configure build play test test-sanitize bench fuzz package format format-check clean
 
 all: build
 
 deps:
-	@bash tools/deps.sh
+	@bash tools/deps.sh test
 
-$(BUILD)/build.ninja:
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS)
+deps-play:
+	@bash tools/deps.sh play
 
-configure: deps $(BUILD)/build.ninja
+# A fresh build folder made by `make play` leaves the tests and benchmarks out (their packages may be
+# missing); `make build` and `make test` turn them on again.
+configure: deps
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKUNAI_TESTS=ON -DKUNAI_BENCH=ON $(CMAKE_ARGS)
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-# Opens the game window; with no display it plays headless autoplayed races instead.
-play: build
+# Builds only the game and opens its window; with no display it plays a headless autoplayed race.
+play: deps-play
+	@[ -f $(BUILD)/build.ninja ] || cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DKUNAI_TESTS=OFF -DKUNAI_BENCH=OFF $(CMAKE_ARGS)
+	cmake --build $(BUILD) -j $(JOBS) --target kunai-race
 	@bash tools/play.sh $(BUILD)/kunai-race
 
 test: build
@@ -47,6 +55,21 @@ fuzz: deps
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_all
 	@bash tools/fuzz.sh $(FUZZ_BUILD)/fuzz $(FUZZ_SECONDS)
 
+# The Debian package (build-package/kunai-race_<version>_<arch>.deb): the optimisation the tests run,
+# with Debian's hardening flags (dpkg-buildflags), stripped by CPack, laid out as Debian keeps games
+# (/usr/games, /usr/share/games/kunai-race), then checked: its fields and contents, lintian, the
+# desktop entry and the AppStream metadata.
+export DEB_BUILD_MAINT_OPTIONS = hardening=+all
+package: deps
+	cmake -S . -B $(PACKAGE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
+	  -DCMAKE_INSTALL_BINDIR=games -DKUNAI_INSTALL_ASSETSDIR=share/games/kunai-race \
+	  -DCMAKE_CXX_FLAGS="$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CXXFLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)" \
+	  -DKUNAI_TESTS=OFF -DKUNAI_BENCH=OFF $(CMAKE_ARGS)
+	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
+	cd $(PACKAGE_BUILD) && cpack -G DEB
+	@bash tools/check_package.sh $(PACKAGE_BUILD)
+
 # Every C++ source and header of the project, for the formatter.
 SOURCES = find engine framework game kit app tests bench -name '*.h' -o -name '*.cpp'
 
@@ -58,4 +81,4 @@ format-check: deps
 	$(SOURCES) | xargs clang-format --dry-run --Werror
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(FUZZ_BUILD) $(PACKAGE_BUILD)

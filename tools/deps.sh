@@ -1,19 +1,35 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build needs, skipping those already present.
+# Installs the Debian packages a task needs, skipping those already present.
+#   tools/deps.sh play   building and playing the game (make play)
+#   tools/deps.sh test   the above, and the tests, tools, checks and packaging (make test, make build)
 # Safe to run again and again; it only calls apt-get when something is missing.
 set -euo pipefail
 
-PACKAGES=(
+# Building the game and running it in a window (the GL driver for machines without one).
+PLAY_PACKAGES=(
   build-essential cmake ninja-build pkg-config
+  libglm-dev libbullet-dev libsqlite3-dev
+  nlohmann-json3-dev libcli11-dev libstb-dev
+  libsdl2-dev libepoxy-dev libsdl2-ttf-dev fonts-dejavu-core libsdl2-mixer-dev
+  libgl1-mesa-dri libglx-mesa0 libegl-mesa0
+)
+# The tests, benchmarks, sanitizer and fuzz builds, formatting and lint, the sound tools, the
+# virtual display of the window tests, and the package with its checks.
+TEST_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format clang-tidy
-  libglm-dev libbullet-dev libsqlite3-dev sqlite3
-  nlohmann-json3-dev libcli11-dev libstb-dev
-  libsdl2-dev libepoxy-dev libsdl2-ttf-dev fonts-dejavu-core
-  libsdl2-mixer-dev sox libsox-fmt-base bc
-  xvfb xauth libgl1-mesa-dri libglx-mesa0 libegl-mesa0
-  locales
+  sqlite3 sox libsox-fmt-base bc
+  xvfb xauth
+  locales python3 python3-jsonschema
+  dpkg-dev lintian desktop-file-utils appstream
 )
+
+set_name="${1:-test}"
+case "$set_name" in
+  play) PACKAGES=("${PLAY_PACKAGES[@]}") ;;
+  test) PACKAGES=("${PLAY_PACKAGES[@]}" "${TEST_PACKAGES[@]}") ;;
+  *) echo "usage: tools/deps.sh [play|test]" >&2; exit 2 ;;
+esac
 
 # The saved-text tests also run under a locale whose decimal separator is a comma.
 COMMA_LOCALE=de_DE.UTF-8
@@ -38,9 +54,14 @@ ensure_comma_locale() {
     echo "deps: could not generate $COMMA_LOCALE; the comma-locale tests will be skipped" >&2
 }
 
+# Only the tests read numbers under a comma locale.
+ensure_test_locale() {
+  if [ "$set_name" = test ]; then ensure_comma_locale; fi
+}
+
 if [ ${#missing[@]} -eq 0 ]; then
   [ "$(id -u)" -ne 0 ] && command -v sudo >/dev/null 2>&1 && SUDO="sudo"
-  ensure_comma_locale
+  ensure_test_locale
   exit 0
 fi
 
@@ -67,4 +88,4 @@ if ! $SUDO apt-get install -y --no-install-recommends "${missing[@]}"; then
   fi
 fi
 
-ensure_comma_locale
+ensure_test_locale
