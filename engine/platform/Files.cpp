@@ -48,19 +48,58 @@ bool EnsureDirectory(const std::string& path) {
     return false;
 }
 
-std::string DefaultDataDirectory() {
-    // XDG says to ignore a relative XDG_DATA_HOME.
-    std::string base = Env("XDG_DATA_HOME");
+namespace {
+
+// $<variable>/kunai-race, else ~/<fallback>/kunai-race, created if missing.
+std::string XdgDirectory(const char* variable, const char* fallback, const char* what) {
+    // XDG says to ignore a relative value.
+    std::string base = Env(variable);
     if (base.empty() || base.front() != '/') {
         const std::string home = HomeDirectory();
         if (home.empty()) {
-            Log::Error("No data directory: neither XDG_DATA_HOME nor a home directory is set");
+            Log::Error(std::string("No ") + what + " directory: neither " + variable +
+                       " nor a home directory is set");
             return "";
         }
-        base = home + "/.local/share";
+        base = home + "/" + fallback;
     }
     const std::string directory = base + "/" + kAppDirectoryName;
     return EnsureDirectory(directory) ? directory : "";
+}
+
+}  // namespace
+
+std::string DefaultDataDirectory() {
+    return XdgDirectory("XDG_DATA_HOME", ".local/share", "data");
+}
+
+std::string DefaultStateDirectory() {
+    return XdgDirectory("XDG_STATE_HOME", ".local/state", "state");
+}
+
+std::string RotatedFilePath(const std::string& path, int index) {
+    const std::filesystem::path file(path);
+    const std::string name = file.stem().string() + "." + std::to_string(index) + file.extension().string();
+    return (file.parent_path() / name).string();
+}
+
+bool RotateFile(const std::string& path, int keptFiles, std::string* error) {
+    namespace fs = std::filesystem;
+    std::error_code code;
+    if (keptFiles > 0) {
+        fs::remove(RotatedFilePath(path, keptFiles), code);
+        for (int index = keptFiles - 1; index >= 1; --index) {
+            const std::string from = RotatedFilePath(path, index);
+            if (fs::exists(from, code)) fs::rename(from, RotatedFilePath(path, index + 1), code);
+        }
+        code.clear();
+        fs::rename(path, RotatedFilePath(path, 1), code);
+        if (!code) return true;
+        if (error) *error = "cannot rotate to '" + RotatedFilePath(path, 1) + "': " + code.message();
+    }
+    // Nothing to keep (or the move failed): start afresh rather than let the file grow.
+    fs::remove(path, code);
+    return keptFiles == 0;
 }
 
 std::optional<std::string> ReadRegularFile(const std::string& path, size_t maxBytes, std::string* error) {

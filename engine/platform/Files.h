@@ -11,6 +11,17 @@ namespace Engine {
 // replaces it.
 [[nodiscard]] std::string DefaultDataDirectory();
 
+// The user's state directory (logs): $XDG_STATE_HOME/kunai-race, else ~/.local/state/kunai-race,
+// created if missing. Returns "" (and logs an error) when no such directory can be made.
+[[nodiscard]] std::string DefaultStateDirectory();
+
+// The rotated copy `index` (1 = the newest) of a file: "logs/game.log" → "logs/game.1.log".
+[[nodiscard]] std::string RotatedFilePath(const std::string& path, int index);
+// Rotates a file that grew too big: copy keptFiles is dropped, each other copy moves one up, and the
+// file becomes copy 1. With keptFiles 0, or when the move fails, the file is removed so it starts
+// afresh. False, with the reason in *error, when the file could not be kept as copy 1.
+bool RotateFile(const std::string& path, int keptFiles, std::string* error = nullptr);
+
 // Creates `path` and its missing parents (mkdir -p); true when it exists as a directory afterwards.
 // Logs the path and the reason on failure.
 bool EnsureDirectory(const std::string& path);

@@ -1,7 +1,12 @@
 #include "engine/platform/Log.h"
 
 #include <algorithm>
+#include <cctype>
+#include <chrono>
 #include <cstdio>
+#include <ctime>
+
+#include "engine/platform/Files.h"
 
 namespace Engine {
 
@@ -9,6 +14,7 @@ namespace {
 struct LogState {
     std::vector<LogSink*> sinks;
     int terminalMutes = 0;
+    LogLevel terminalLevel = LogLevel::Info;
     TerminalLogSink terminal;
 };
 LogState& State() {
@@ -31,20 +37,64 @@ std::string_view LogLevelName(LogLevel level) {
     return "Info";
 }
 
+std::optional<LogLevel> LogLevelFromName(std::string_view name) {
+    for (const LogLevel level : {LogLevel::Info, LogLevel::Warning, LogLevel::Error, LogLevel::Exception}) {
+        const std::string_view known = LogLevelName(level);
+        if (known.size() == name.size() &&
+            std::equal(known.begin(), known.end(), name.begin(), [](char a, char b) {
+                return std::tolower(static_cast<unsigned char>(a)) ==
+                       std::tolower(static_cast<unsigned char>(b));
+            })) {
+            return level;
+        }
+    }
+    return std::nullopt;
+}
+
 void TerminalLogSink::Write(LogLevel level, std::string_view message) {
     std::fprintf(stderr, "[%.*s] %.*s\n", static_cast<int>(LogLevelName(level).size()),
                  LogLevelName(level).data(), static_cast<int>(message.size()), message.data());
 }
 
-FileLogSink::FileLogSink(const std::string& path) : _file(std::fopen(path.c_str(), "a")) {}
+FileLogSink::FileLogSink(std::string path, Options options) : _path(std::move(path)), _options(options) {
+    Open();
+}
 FileLogSink::~FileLogSink() {
     if (_file) std::fclose(_file);
 }
+void FileLogSink::Open() {
+    _file = std::fopen(_path.c_str(), "a");
+    if (!_file) return;
+    std::fseek(_file, 0, SEEK_END);
+    const long size = std::ftell(_file);
+    _size = size > 0 ? size : 0;
+}
 void FileLogSink::Write(LogLevel level, std::string_view message) {
     if (!_file) return;
-    std::fprintf(_file, "[%.*s] %.*s\n", static_cast<int>(LogLevelName(level).size()),
-                 LogLevelName(level).data(), static_cast<int>(message.size()), message.data());
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char time[32];
+    std::strftime(time, sizeof(time), "%Y-%m-%dT%H:%M:%SZ", &utc);
+    const std::string_view name = LogLevelName(level);
+    // Time, space, "[", name, "] ", text, newline.
+    const auto length =
+        static_cast<std::int64_t>(std::char_traits<char>::length(time) + name.size() + message.size() + 5);
+    if (_options.maxFileBytes > 0 && _size > 0 && _size + length > _options.maxFileBytes) {
+        std::fclose(_file);
+        _file = nullptr;
+        // Never through the log: this sink is inside it.
+        std::string error;
+        if (!RotateFile(_path, _options.keptFiles, &error)) {
+            std::fprintf(stderr, "[Warning] Log file '%s': %s\n", _path.c_str(), error.c_str());
+        }
+        Open();
+        if (!_file) return;
+    }
+    std::fprintf(_file, "%s [%.*s] %.*s\n", time, static_cast<int>(name.size()), name.data(),
+                 static_cast<int>(message.size()), message.data());
     std::fflush(_file);
+    _size += length;
 }
 
 void CaptureLogSink::Write(LogLevel level, std::string_view message) {
@@ -75,7 +125,7 @@ void Log::Exception(std::string_view message) {
 
 void Log::Write(LogLevel level, std::string_view message) {
     LogState& state = State();
-    if (state.terminalMutes == 0) state.terminal.Write(level, message);
+    if (state.terminalMutes == 0 && level >= state.terminalLevel) state.terminal.Write(level, message);
     for (LogSink* sink : state.sinks) sink->Write(level, message);
 }
 
@@ -88,6 +138,12 @@ void Log::RemoveSink(LogSink* sink) {
 }
 void Log::SetTerminalEnabled(bool enabled) {
     State().terminalMutes += enabled ? -1 : 1;
+}
+void Log::SetTerminalLevel(LogLevel level) {
+    State().terminalLevel = level;
+}
+LogLevel Log::TerminalLevel() {
+    return State().terminalLevel;
 }
 
 ScopedLogSink::ScopedLogSink(LogSink& sink, bool muteTerminal) : _sink(sink), _mutedTerminal(muteTerminal) {

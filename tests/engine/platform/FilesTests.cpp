@@ -15,14 +15,14 @@ namespace fs = std::filesystem;
 namespace Engine {
 namespace {
 
-// A temporary directory, with HOME and XDG_DATA_HOME restored after each test.
+// A temporary directory, with HOME, XDG_DATA_HOME and XDG_STATE_HOME restored after each test.
 class FilesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "kunai-files-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         _dir = pattern;
-        for (const char* name : {"HOME", "XDG_DATA_HOME"}) {
+        for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"}) {
             const char* value = std::getenv(name);
             _savedEnv.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
         }
@@ -46,26 +46,62 @@ protected:
     ScopedLogSink _logScope{_log};
 };
 
-TEST_F(FilesTest, DataDirectoryFollowsXdgAndIsCreated) {
+TEST_F(FilesTest, DataAndStateDirectoriesFollowXdgAndAreCreated) {
     const std::string home = (_dir / "home").string();
     const std::string xdg = (_dir / "xdg").string();
-    struct Case {
-        std::optional<std::string> xdgDataHome;
-        std::string expected;
+    struct Directory {
+        const char* variable;
+        std::string (*find)();
+        std::string fallback;
     };
-    const Case cases[] = {
-        {xdg, xdg + "/kunai-race"},
-        {std::nullopt, home + "/.local/share/kunai-race"},
-        {"", home + "/.local/share/kunai-race"},
-        {"relative/path", home + "/.local/share/kunai-race"},  // XDG: relative values are ignored
+    const Directory directories[] = {
+        {"XDG_DATA_HOME", DefaultDataDirectory, home + "/.local/share/kunai-race"},
+        {"XDG_STATE_HOME", DefaultStateDirectory, home + "/.local/state/kunai-race"},
     };
     SetEnv("HOME", home);
-    for (const Case& c : cases) {
-        SetEnv("XDG_DATA_HOME", c.xdgDataHome);
-        EXPECT_EQ(DefaultDataDirectory(), c.expected) << c.xdgDataHome.value_or("(unset)");
-        EXPECT_TRUE(fs::is_directory(c.expected));
+    for (const Directory& directory : directories) {
+        struct Case {
+            std::optional<std::string> value;
+            std::string expected;
+        };
+        const Case cases[] = {
+            {xdg, xdg + "/kunai-race"},
+            {std::nullopt, directory.fallback},
+            {"", directory.fallback},
+            {"relative/path", directory.fallback},  // XDG: relative values are ignored
+        };
+        for (const Case& c : cases) {
+            SetEnv(directory.variable, c.value);
+            EXPECT_EQ(directory.find(), c.expected)
+                << directory.variable << "=" << c.value.value_or("(unset)");
+            EXPECT_TRUE(fs::is_directory(c.expected));
+        }
     }
     EXPECT_EQ(_log.Lines().size(), 0u);
+}
+
+TEST_F(FilesTest, RotationKeepsTheNewestCopiesAndDropsTheOldest) {
+    const std::string path = (_dir / "game.log").string();
+    const auto write = [](const std::string& file, const std::string& text) { std::ofstream(file) << text; };
+    const auto read = [](const std::string& file) {
+        std::ifstream in(file);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    EXPECT_EQ(RotatedFilePath(path, 2), (_dir / "game.2.log").string());
+    for (const char* run : {"first", "second", "third", "fourth"}) {
+        write(path, run);
+        EXPECT_TRUE(RotateFile(path, 2));
+        EXPECT_FALSE(fs::exists(path));
+    }
+    EXPECT_EQ(read(RotatedFilePath(path, 1)), "fourth");
+    EXPECT_EQ(read(RotatedFilePath(path, 2)), "third");
+    EXPECT_FALSE(fs::exists(RotatedFilePath(path, 3)));
+
+    // Nothing kept: the file simply starts afresh.
+    write(path, "fifth");
+    EXPECT_TRUE(RotateFile(path, 0));
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_EQ(read(RotatedFilePath(path, 1)), "fourth");
 }
 
 TEST_F(FilesTest, DataDirectoryThatCannotBeMadeGivesEmptyAndLogs) {
