@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/platform/Files.h"
 #include "engine/platform/Json.h"
 #include "engine/platform/Log.h"
 
@@ -79,9 +80,7 @@ void JsonLinesAnalyticsService::UserProperty(std::string_view key, const nlohman
 }
 
 std::string JsonLinesAnalyticsService::RotatedPath(int index) const {
-    const fs::path path(_path);
-    const std::string name = path.stem().string() + "." + std::to_string(index) + path.extension().string();
-    return (path.parent_path() / name).string();
+    return RotatedFilePath(_path, index);
 }
 
 void JsonLinesAnalyticsService::Write(std::string_view type, nlohmann::ordered_json fields) {
@@ -174,19 +173,8 @@ bool JsonLinesAnalyticsService::DropCutLastLine() {
 
 void JsonLinesAnalyticsService::Rotate() {
     Close();
-    std::error_code error;
-    if (_options.keptFiles > 0) {
-        fs::remove(RotatedPath(_options.keptFiles), error);
-        for (int index = _options.keptFiles - 1; index >= 1; --index) {
-            const std::string from = RotatedPath(index);
-            if (fs::exists(from, error)) fs::rename(from, RotatedPath(index + 1), error);
-        }
-        fs::rename(_path, RotatedPath(1), error);
-        if (!error) return;
-        ReportFailure("cannot rotate to '" + RotatedPath(1) + "': " + error.message());
-    }
-    // Nothing to keep (or the rename failed): start the file afresh rather than let it grow.
-    fs::remove(_path, error);
+    std::string error;
+    if (!RotateFile(_path, _options.keptFiles, &error)) ReportFailure(error);
 }
 
 void JsonLinesAnalyticsService::Close() {
