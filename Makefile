@@ -9,7 +9,7 @@ PACKAGE_BUILD ?= build-package
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all deps deps-play configure build play test test-sanitize bench fuzz package format format-check clean
+.PHONY: all deps deps-play configure build play sandbox test test-sanitize bench fuzz package format format-check clean
 
 all: build
 
@@ -26,6 +26,13 @@ configure: deps
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
+
+# Builds only the kit's sandbox and opens its window.
+sandbox: deps-play
+	@[ -f $(BUILD)/build.ninja ] || cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DKUNAI_TESTS=OFF -DKUNAI_BENCH=OFF $(CMAKE_ARGS)
+	cmake --build $(BUILD) -j $(JOBS) --target kit-sandbox
+	$(BUILD)/kit-sandbox
 
 # Builds only the game and opens its window; with no display it plays a headless autoplayed race.
 play: deps-play
@@ -71,7 +78,7 @@ package: deps
 	@bash tools/check_package.sh $(PACKAGE_BUILD)
 
 # Every C++ source and header of the project, for the formatter.
-SOURCES = find engine framework game kit app tests bench -name '*.h' -o -name '*.cpp'
+SOURCES = find engine framework game kit sandbox app tests bench -name '*.h' -o -name '*.cpp'
 
 format:
 	$(SOURCES) | xargs clang-format -i

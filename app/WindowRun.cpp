@@ -7,7 +7,6 @@
 #include <limits>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "app/ExitCodes.h"
 #include "engine/audio/Audio.h"
@@ -20,6 +19,7 @@
 #include "engine/render/backend/SdlClipboard.h"
 #include "engine/render/backend/SdlRumbleHaptics.h"
 #include "engine/render/backend/Window.h"
+#include "engine/render/backend/WindowLoop.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -32,11 +32,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-constexpr double TargetFrameSeconds = 1.0 / 60.0;
-// A frame longer than this (a debugger stop, a dragged window) counts as this long, so the game
-// never jumps far ahead.
-constexpr float MaxFrameSeconds = 0.1f;
 
 struct MenuEntry {
     const char* key;
@@ -206,33 +201,20 @@ int RunWindowed(GameSession& session, const WindowRunOptions& options) {
     });
 
     // The session's frame step, as in the headless run; here the frames follow the clock.
-    int exitCode = ExitCode::Ok;
-    bool screenshotTaken = options.screenshotPath.empty();
-    int framesRun = 0;
-    Clock::time_point previous = Clock::now();
-    Clock::time_point deadline = previous;
-    float deltaTime = Tuning::FrameTime;
-    while (!window->IsQuitRequested()) {
-        const Clock::time_point frameStart = renderClock ? Clock::now() : Clock::time_point{};
-        window->PumpEvents(scene);
+    Engine::WindowLoopOptions loopOptions;
+    loopOptions.screenshotPath = options.screenshotPath;
+    loopOptions.screenshotFrame = options.screenshotFrame;
+    loopOptions.frames = options.frames;
+    loopOptions.unpaced = options.unpaced;
+    loopOptions.fixedStep = options.fixedStep;
+    Engine::WindowLoopHooks hooks;
+    hooks.beforeFrame = [&] {
         rumble->Update();
-        if (options.beforeFrame && !options.beforeFrame()) break;
-        const int frame = session.FrameCount();
-        session.RunFrame(deltaTime);
-
-        if (!screenshotTaken && frame == options.screenshotFrame) {
-            screenshotTaken = true;
-            if (!window->SaveScreenshot(options.screenshotPath)) {
-                exitCode = Fail(ExitCode::RunFailed,
-                                "could not write the screenshot '" + options.screenshotPath + "'");
-            } else {
-                std::printf("screenshot of frame %d: %s\n", frame, options.screenshotPath.c_str());
-                std::fflush(stdout);
-            }
-        }
-        window->Present();
-        if (options.unpaced) window->WaitForGpu();
-        if (renderClock) {
+        return !options.beforeFrame || options.beforeFrame();
+    };
+    hooks.runFrame = [&](float deltaTime) { session.RunFrame(deltaTime); };
+    if (renderClock) {
+        hooks.afterFrame = [&](int frame, Clock::time_point frameStart) {
             const Clock::time_point presented = Clock::now();
             WindowFrameStats stats;
             stats.frame = frame;
@@ -240,33 +222,11 @@ int RunWindowed(GameSession& session, const WindowRunOptions& options) {
             stats.renderPresentMs = Milliseconds(presented - renderClock->RenderStart());
             stats.render = renderer.GetStats();
             options.afterFrame(stats);
-        }
-        ++framesRun;
-        if (options.frames > 0 && framesRun >= options.frames) break;
-        // Every unpaced frame is a 60 Hz display's frame of game time, however long it took.
-        if (options.unpaced) continue;
-
-        // Xvfb and the offscreen driver never wait for a refresh: hold the 60 fps target here.
-        deadline +=
-            std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(TargetFrameSeconds));
-        const Clock::time_point now = Clock::now();
-        if (deadline > now) {
-            std::this_thread::sleep_until(deadline);
-        } else {
-            deadline = now;  // behind: do not try to catch up with a burst of frames
-        }
-        if (window->IsMinimized()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        const Clock::time_point current = Clock::now();
-        if (!options.fixedStep) {
-            deltaTime = std::min(std::chrono::duration<float>(current - previous).count(), MaxFrameSeconds);
-        }
-        previous = current;
+        };
     }
-    if (!screenshotTaken) {
-        exitCode = Fail(ExitCode::RunFailed, "the run ended before frame " +
-                                                 std::to_string(options.screenshotFrame) +
-                                                 "; no screenshot written");
-    }
+    const Engine::WindowLoopResult result = Engine::RunWindowLoop(*window, scene, loopOptions, hooks);
+    int exitCode = ExitCode::Ok;
+    if (!result.screenshotError.empty()) exitCode = Fail(ExitCode::RunFailed, result.screenshotError);
     if (!session.Quit()) exitCode = Fail(ExitCode::RunFailed, "could not save the preferences");
     return exitCode;
 }

@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
-"""Checks that a race screenshot shows the scene: sky at the top, the track low in the middle, the
-HUD's race panel near the top, and that the frame is neither blank nor black. Reads the 8-bit RGB or
-RGBA PNGs the game writes with the standard library only (no PIL on CI machines).
+"""Checks that a screenshot shows the scene and that the frame is neither blank nor black. For the race:
+sky at the top, the track low in the middle, the HUD's race panel near the top. For a kit sandbox scene
+(--sandbox): the arena's green ground across the lower middle and the scene's white title at the top.
+Reads the 8-bit RGB or RGBA PNGs the programs write with the standard library only (no PIL on CI
+machines).
 
-usage: check_screenshot.py FILE.png [--print X,Y ...]
+usage: check_screenshot.py FILE.png [--sandbox] [--print X,Y ...]
 """
 import struct
 import sys
@@ -67,18 +69,18 @@ def average(image, x0, y0, x1, y1):
     return tuple(v / count for v in total)
 
 
-def main(argv):
-    if len(argv) < 2:
-        print(__doc__)
-        return 2
-    image = read_png(argv[1])
-    failures = []
+def brightest(image, x0, y0, x1, y1):
+    """The largest channel sum of one pixel in the box given as fractions of the image, y from the top."""
+    width, height, channels, rows = image
+    best = 0
+    for y in range(int(y0 * height), max(int(y1 * height), int(y0 * height) + 1)):
+        row = rows[y]
+        for x in range(int(x0 * width), max(int(x1 * width), int(x0 * width) + 1)):
+            best = max(best, sum(row[x * channels + c] for c in range(3)))
+    return best
 
-    def expect(name, ok, colour):
-        print(f"  {name}: rgb({colour[0]:.0f}, {colour[1]:.0f}, {colour[2]:.0f}) {'ok' if ok else 'FAIL'}")
-        if not ok:
-            failures.append(name)
 
+def check_race(image, expect):
     # Sky: the top corners are a light blue gradient (blue strongest) or the fever's warm one.
     for name, box in (("sky top-left", (0.0, 0.0, 0.08, 0.03)), ("sky top-right", (0.92, 0.0, 1.0, 0.03))):
         r, g, b = average(image, *box)
@@ -93,20 +95,51 @@ def main(argv):
     # HUD: the level number and the race panel's bars near the top differ from the sky behind them.
     panel = average(image, 0.25, 0.04, 0.75, 0.12)
     expect("HUD panel at the top", sum(abs(p - s) for p, s in zip(panel, sky)) > 60, panel)
+
+
+def check_sandbox(image, expect):
+    # Ground: most of a grid of samples across the lower middle is the arena's green (the player's body,
+    # obstacles and the on-screen joystick cover the rest).
+    samples = [average(image, 0.05 + x * 0.9 / 8, 0.5 + y * 0.35 / 4, 0.06 + x * 0.9 / 8, 0.51 + y * 0.35 / 4)
+               for x in range(8) for y in range(4)]
+    green = [s for s in samples if s[1] > s[0] + 20 and s[1] > s[2] + 20]
+    expect("arena ground below the middle", len(green) >= len(samples) // 2, (len(green), len(samples), 0))
+    # Title: white letters on something darker near the top centre.
+    title = average(image, 0.3, 0.015, 0.7, 0.055)
+    expect("title at the top", brightest(image, 0.3, 0.015, 0.7, 0.055) >= 690 and sum(title) < 690, title)
+
+
+def main(argv):
+    paths = [a for a in argv[1:] if not a.startswith("--") and "," not in a]
+    if not paths:
+        print(__doc__)
+        return 2
+    image = read_png(paths[0])
+    failures = []
+
+    def expect(name, ok, colour):
+        print(f"  {name}: rgb({colour[0]:.0f}, {colour[1]:.0f}, {colour[2]:.0f}) {'ok' if ok else 'FAIL'}")
+        if not ok:
+            failures.append(name)
+
+    if "--sandbox" in argv:
+        check_sandbox(image, expect)
+    else:
+        check_race(image, expect)
     # Not blank: the frame has real variation.
     samples = [average(image, x / 8, y / 8, x / 8 + 0.01, y / 8 + 0.01) for x in range(8) for y in range(8)]
     spread = max(sum(s) for s in samples) - min(sum(s) for s in samples)
     expect("not blank or black", spread > 150 and max(sum(s) for s in samples) > 200, (spread, 0, 0))
 
     for point in argv[2:]:
-        if point.startswith("--print"):
+        if point.startswith("--"):
             continue
         x, y = (float(v) for v in point.split(","))
         print(f"  at {x},{y}:", average(image, x, y, x + 0.01, y + 0.01))
     if failures:
-        print(f"{argv[1]}: FAILED: {', '.join(failures)}")
+        print(f"{paths[0]}: FAILED: {', '.join(failures)}")
         return 1
-    print(f"{argv[1]}: shows the scene")
+    print(f"{paths[0]}: shows the scene")
     return 0
 
 

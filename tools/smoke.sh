@@ -2,7 +2,8 @@
 # Smoke test of the real window: plays an autoplayed race under Xvfb (or SDL's offscreen driver
 # when xvfb-run is missing), takes screenshots at set frames and checks that each shows the scene.
 # The sound goes through the real mixer to SDL's disk driver; the longest run's output must be
-# audible and must not clip.
+# audible and must not clip. Then every scene of the kit's sandbox, its player pushed by the W key
+# for a second and a half, is shot and checked the same way.
 #   tools/smoke.sh [BUILD_DIR] [OUT_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,14 +15,19 @@ mkdir -p "$out"
 rm -rf "$out/data" && mkdir -p "$out/data"
 export LP_NUM_THREADS="${LP_NUM_THREADS:-2}"
 
-run() {
+sandbox="$build/kit-sandbox"
+[ -x "$sandbox" ] || { echo "smoke: $sandbox is missing; build first (make build)"; exit 2; }
+
+# run PROGRAM ARGS...: in a window under Xvfb, or offscreen without it.
+run_program() {
   if command -v xvfb-run >/dev/null; then
-    xvfb-run -a -s "-screen 0 1280x1024x24" "$binary" "$@"
+    xvfb-run -a -s "-screen 0 1280x1024x24" "$@"
   else
     echo "smoke: xvfb-run not found; rendering through SDL's offscreen driver"
-    SDL_VIDEODRIVER=offscreen "$binary" "$@"
+    SDL_VIDEODRIVER=offscreen "$@"
   fi
 }
+run() { run_program "$binary" "$@"; }
 
 status=0
 # Start (tutorial shown), early race, mid race.
@@ -42,5 +48,15 @@ print(f"smoke: {len(samples) / 2 / 44100:.1f} s of sound, peak {peak / 32768:.3f
 if peak < 1000 or peak >= 32767:
     sys.exit("smoke: the sound is silent or clipped")
 PY
+# The sandbox: each scene 90 frames in, with W held from frame 5 (the virtual finger, or the snake's
+# speed), so the shot shows the scene in motion.
+printf '5 keydown W\n' >"$out/sandbox_input.txt"
+for scene in $("$sandbox" --list-scenes); do
+  shot="$out/sandbox_$scene.png"
+  run_program "$sandbox" --scene "$scene" --input "$out/sandbox_input.txt" --frames 92 --fixed-step \
+      --screenshot "$shot" --at-frame 90 >"$out/sandbox_$scene.log" 2>&1 || {
+    echo "smoke: the sandbox run of $scene failed:"; tail -20 "$out/sandbox_$scene.log"; status=1; continue; }
+  python3 tools/check_screenshot.py "$shot" --sandbox || status=1
+done
 [ "$status" = 0 ] && echo "smoke: every screenshot shows the scene ($out)"
 exit "$status"
