@@ -356,7 +356,9 @@ bool SequenceCore::HasTarget(const void* id) const {
 
 void SequenceCore::Release() {
     for (Item& item : items) {
-        if (item.tween) item.tween->Release();
+        if (!item.tween) continue;
+        item.tween->Release();
+        system->Recycle(item.tween);
     }
     items.clear();
     TweenCore::Release();

@@ -34,9 +34,35 @@ const void* TweenSystem::IdOf(const Object& object) {
 
 template <class Core>
 std::shared_ptr<Core> TweenSystem::Create() {
-    auto core = std::make_shared<Core>(*this, _defaultEase);
+    std::vector<std::shared_ptr<TweenCore>>& pool = PoolOf(typeid(Core));
+    std::shared_ptr<Core> core;
+    if (pool.empty()) {
+        core = std::make_shared<Core>(*this, _defaultEase);
+    } else {
+        core = std::static_pointer_cast<Core>(std::move(pool.back()));
+        pool.pop_back();
+        // A new tween in the old one's storage (the shared pointer's block is kept).
+        Core* storage = core.get();
+        storage->~Core();
+        ::new (static_cast<void*>(storage)) Core(*this, _defaultEase);
+    }
     _pending.push_back(core);
     return core;
+}
+
+std::vector<std::shared_ptr<TweenCore>>& TweenSystem::PoolOf(const std::type_info& kind) {
+    for (Pool& pool : _pools) {
+        if (*pool.kind == kind) return pool.cores;
+    }
+    _pools.push_back({&kind, {}});
+    _pools.back().cores.reserve(MaxPooledPerKind);
+    return _pools.back().cores;
+}
+
+void TweenSystem::Recycle(std::shared_ptr<TweenCore>& tween) {
+    if (!tween || tween.use_count() != 1) return;
+    std::vector<std::shared_ptr<TweenCore>>& pool = PoolOf(typeid(*tween));
+    if (pool.size() < MaxPooledPerKind) pool.push_back(std::move(tween));
 }
 
 template <TweenValue T>
@@ -280,10 +306,11 @@ void TweenSystem::RunPass(Phase phase, double deltaTime, double unscaledDeltaTim
 
 void TweenSystem::Compact() {
     _dirty = false;
-    std::erase_if(_tweens, [](const std::shared_ptr<TweenCore>& tween) {
+    std::erase_if(_tweens, [this](std::shared_ptr<TweenCore>& tween) {
         if (tween->IsNested()) return true;  // its sequence owns it now
         if (tween->alive) return false;
         tween->Release();
+        Recycle(tween);
         return true;
     });
 }

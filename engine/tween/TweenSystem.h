@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/SceneSystem.h"
@@ -32,7 +33,8 @@ class Object;
 class Transform;
 namespace detail {
 enum class Phase;
-}
+class SequenceCore;
+}  // namespace detail
 
 class TweenSystem final : public SceneSystem {
 public:
@@ -94,6 +96,7 @@ public:
 
 private:
     friend class detail::TweenCore;
+    friend class detail::SequenceCore;
     friend class Sequence;
 
     [[nodiscard]] int PhysicsOrder() const override { return SystemOrder::PhysicsTweens; }
@@ -107,11 +110,22 @@ private:
     void MarkDirty() { _dirty = true; }
     void Compact();
     int KillWhere(const void* id, bool anyTarget, bool complete);
+    // Dead tweens that no handle holds any more are kept by kind and built anew in their own
+    // storage, so a tween made during play allocates nothing once one of its kind has died.
+    struct Pool {
+        const std::type_info* kind;
+        std::vector<std::shared_ptr<detail::TweenCore>> cores;
+    };
+    static constexpr std::size_t MaxPooledPerKind = 256;
+    [[nodiscard]] std::vector<std::shared_ptr<detail::TweenCore>>& PoolOf(const std::type_info& kind);
+    // Takes a released tween into its pool when nothing else holds it.
+    void Recycle(std::shared_ptr<detail::TweenCore>& tween);
 
     std::vector<std::shared_ptr<detail::TweenCore>> _tweens;
     // Created since the last pass began; they join at the start of the next pass.
     std::vector<std::shared_ptr<detail::TweenCore>> _pending;
     Ease _defaultEase = Ease::OutQuad;
+    std::vector<Pool> _pools;
     bool _inPass = false;
     bool _dirty = false;
 };

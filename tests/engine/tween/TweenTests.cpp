@@ -488,3 +488,33 @@ TEST(TweenHandleTest, HandlesStaySafeAfterTheSceneIsGone) {
 }
 
 }  // namespace
+
+namespace {
+
+// Dead tweens are built anew in their storage: a new tween made from a recycled one has none of the
+// old one's settings or callbacks, and a handle still held keeps its dead tween from being reused.
+TEST_F(TweenTest, RecycledTweensStartFresh) {
+    int oldCalls = 0;
+    {
+        Tween first = ValueTween(5, 0.1f);
+        first.SetLoops(3).SetDelay(1.0f).OnComplete([&oldCalls] { ++oldCalls; });
+        first.Kill();
+    }
+    Tween kept = ValueTween(7, 0.1f);
+    kept.OnUpdate([&oldCalls] { ++oldCalls; });
+    kept.Kill();
+    Steps(2);  // the dead tweens are compacted away; `first` had no handle left
+
+    value = 0;
+    Calls calls;
+    Tween fresh = ValueTween(10, 0.1f);
+    calls.Watch(fresh);
+    Steps(5);
+    EXPECT_FLOAT_EQ(value, 10.0f) << "no delay or loops carried over";
+    EXPECT_EQ(calls.complete, 1);
+    EXPECT_EQ(oldCalls, 0) << "an old callback ran";
+    EXPECT_FALSE(kept.IsActive()) << "a held handle still reads its own dead tween";
+    EXPECT_FALSE(kept == fresh);
+}
+
+}  // namespace
