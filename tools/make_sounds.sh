@@ -7,7 +7,7 @@
 #   tools/make_sounds.sh --stats    write them, then print each file's length and levels
 #
 # Every file is normalised to a peak of -3 dBFS before encoding (the game's mixer counts on that
-# headroom: see SoundPeak in game/presentation/RaceSounds.cpp). sox runs in repeatable mode (-R), so
+# headroom: see SoundPeak in game/looks/RaceSounds.h). sox runs in repeatable mode (-R), so
 # the noise is the same on every run.
 set -euo pipefail
 

@@ -2,7 +2,7 @@
 
 #include "engine/physics/Collider.h"
 #include "engine/physics/Layers.h"
-#include "game/characters/PlayableCharacter.h"
+#include "game/levels/PlayableCharacter.h"
 #include "game/obstacles/Wall.h"
 
 void KunaiTriggerListener::SetActiveValue(bool active) {

@@ -5,7 +5,7 @@
 // ("OnGetUp") raises GetUpEvent.
 #include "engine/anim/Animator.h"
 #include "game/Common.h"
-#include "game/characters/IPlayerComponent.h"
+#include "game/levels/IPlayerComponent.h"
 
 namespace Engine {
 class Renderer;

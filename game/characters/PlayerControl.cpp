@@ -7,12 +7,12 @@
 #include "engine/physics/Layers.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
-#include "game/characters/PlayableCharacter.h"
+#include "game/characters/BotControl.h"
 #include "game/characters/PlayerAnimController.h"
 #include "game/characters/PlayerFeverController.h"
 #include "game/characters/RopeThrower.h"
 #include "game/levels/GameManager.h"
-#include "game/obstacles/BotControl.h"
+#include "game/levels/PlayableCharacter.h"
 #include "game/obstacles/Wall.h"
 
 namespace {

@@ -11,8 +11,8 @@
 
 #include "engine/math/Geometry.h"
 #include "game/Common.h"
-#include "game/characters/IPlayerComponent.h"
 #include "game/characters/IPlayerControl.h"
+#include "game/levels/IPlayerComponent.h"
 
 namespace Engine {
 class Camera;

@@ -4,7 +4,7 @@
 
 #include "engine/physics/Collider.h"
 #include "engine/physics/Layers.h"
-#include "game/obstacles/Bot.h"
+#include "game/characters/Bot.h"
 
 namespace {
 

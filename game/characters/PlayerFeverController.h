@@ -4,7 +4,7 @@
 // the full bar drains over _feverCoolDownDuration and ends with "Fever Ended" and FeverEndEvent.
 // A miss outside fever empties the bar. The bar's value is the meter itself.
 #include "game/Common.h"
-#include "game/characters/IPlayerComponent.h"
+#include "game/levels/IPlayerComponent.h"
 
 namespace Engine {
 class ParticleEffect;

@@ -7,7 +7,7 @@
 #include <glm/vec3.hpp>
 
 #include "game/Common.h"
-#include "game/characters/IPlayerComponent.h"
+#include "game/levels/IPlayerComponent.h"
 
 namespace Engine {
 class Rigidbody;

@@ -2,7 +2,7 @@
 // The player's component that reports its progress along the track to the completion detector
 // on every eighth frame, from a level load until the player's finish.
 #include "game/Common.h"
-#include "game/characters/IPlayerComponent.h"
+#include "game/levels/IPlayerComponent.h"
 
 class LevelCompleteDetector;
 class LevelManager;

@@ -17,6 +17,11 @@ Wall* WallOf(Engine::Collider& collider) {
 
 }  // namespace
 
+bool PlayerWallSensor::InFever() const {
+    const PlayerFeverController* fever = _feverController.Get();
+    return fever && fever->InFeverMode();
+}
+
 void PlayerWallSensor::OnCreate() {
     if (PlayerFeverController* fever = _feverController.Get()) {
         fever->FeverStartEvent.Subscribe(*this, [this] { OnFeverStart(); });
@@ -39,7 +44,7 @@ bool PlayerWallSensor::Contains(const Wall& wall) const {
 
 void PlayerWallSensor::AddWall(Wall& wall) {
     if (Contains(wall)) return;
-    wall.Highlight(true);
+    wall.Highlight(true, InFever());
     _walls.emplace_back(wall);
     _crashTokens.push_back(
         wall.WallCrashedEvent.Subscribe(*this, [this](Wall& crashed) { OnWallCrashed(crashed); }));
@@ -48,7 +53,7 @@ void PlayerWallSensor::AddWall(Wall& wall) {
 void PlayerWallSensor::RemoveWall(Wall& wall) {
     for (size_t i = 0; i < _walls.size(); ++i) {
         if (_walls[i].Get() != &wall) continue;
-        wall.Highlight(false);
+        wall.Highlight(false, InFever());
         wall.WallCrashedEvent.Unsubscribe(_crashTokens[i]);
         RemoveAt(i);
         return;

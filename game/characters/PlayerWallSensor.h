@@ -46,6 +46,8 @@ protected:
     void OnCreate() override;
 
 private:
+    // The player's fever state, which the highlighted walls' outline shows.
+    [[nodiscard]] bool InFever() const;
     Engine::Routine DelayedOnFeverStart();
     Engine::Routine DelayedOnFeverEnd();
     Engine::Routine Resize(float radius);

@@ -2,10 +2,10 @@
 
 #include <cassert>
 
-#include "game/characters/PlayableCharacter.h"
 #include "game/characters/PlayerFeverController.h"
 #include "game/levels/LevelEnvironment.h"
 #include "game/levels/LevelManager.h"
+#include "game/levels/PlayableCharacter.h"
 #include "game/presentation/BotProgressGroupValueSetter.h"
 
 void PlayersManager::OnCreate() {

@@ -17,11 +17,11 @@
 #include "engine/tween/TweenSystem.h"
 #include "game/characters/IPlayerControl.h"
 #include "game/characters/KunaiTriggerListener.h"
-#include "game/characters/PlayableCharacter.h"
 #include "game/characters/PlayerAnimController.h"
 #include "game/characters/PlayerFeverController.h"
 #include "game/characters/PlayerMovement.h"
 #include "game/characters/RigidbodyRotationStabilizer.h"
+#include "game/levels/PlayableCharacter.h"
 #include "game/obstacles/EnergyCollectible.h"
 #include "game/obstacles/Wall.h"
 

@@ -15,7 +15,7 @@
 #include "engine/routine/RoutineSystem.h"
 #include "engine/tween/Tween.h"
 #include "game/Common.h"
-#include "game/characters/IPlayerComponent.h"
+#include "game/levels/IPlayerComponent.h"
 
 namespace Engine {
 class Collider;

@@ -4,7 +4,7 @@
 #include <glm/vec2.hpp>
 
 #include "game/Common.h"
-#include "game/characters/IPlayerComponent.h"
+#include "game/levels/IPlayerComponent.h"
 
 class GameManager;
 

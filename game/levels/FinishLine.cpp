@@ -5,8 +5,8 @@
 
 #include "engine/physics/Collider.h"
 #include "engine/physics/Layers.h"
-#include "game/characters/PlayableCharacter.h"
 #include "game/levels/LevelEnvironment.h"
+#include "game/levels/PlayableCharacter.h"
 
 void FinishLine::OnCreate() {
     if (!_levelEnvironment) _levelEnvironment = GetSceneObject().GetComponentInParent<LevelEnvironment>();

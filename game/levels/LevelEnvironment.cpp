@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cassert>
 
-#include "game/characters/PlayableCharacter.h"
 #include "game/levels/FinishLine.h"
+#include "game/levels/PlayableCharacter.h"
 
 float LevelEnvironment::GetProgress(const glm::vec3& playerPosition) const {
     assert(_finishLine && "a level environment needs its finish line");

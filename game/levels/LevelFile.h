@@ -28,6 +28,7 @@
 
 #include "engine/math/Color.h"
 #include "game/levels/LevelBotSettings.h"
+#include "game/presentation/LevelColors.h"
 
 // What a level may hold: the most the game draws and simulates at 60 frames a second (a target arrow
 // stands every few metres of track, every wall is a body and a mesh). docs/levels.md lists them with the
@@ -55,12 +56,6 @@ struct LevelPlacerSpec {
     std::vector<int> walls;
     float min = 0;
     float max = 0;
-};
-
-struct LevelColors {
-    Engine::Color ground{0.37f, 0.70f, 0.90f};
-    Engine::Color wall{0.95f, 0.76f, 0.31f};
-    Engine::Color finish{1, 1, 1};
 };
 
 // A level template as read from its file.

@@ -13,8 +13,8 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/characters/CharacterAnimator.h"
-#include "game/characters/PlayableCharacter.h"
 #include "game/characters/RopeThrower.h"
+#include "game/levels/PlayableCharacter.h"
 
 namespace {
 

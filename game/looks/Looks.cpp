@@ -7,16 +7,15 @@
 #include "engine/physics/Collider.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
-#include "game/characters/PlayableCharacter.h"
 #include "game/characters/PlayerFeverController.h"
 #include "game/characters/RopeThrower.h"
 #include "game/levels/LevelEnvironment.h"
 #include "game/levels/LevelManager.h"
+#include "game/levels/PlayableCharacter.h"
 #include "game/looks/CharacterFigure.h"
 #include "game/looks/KunaiBlade.h"
 #include "game/presentation/SimpleCameraFollower.h"
 #include "game/presentation/WinAnimPlayer.h"
-#include "game/scene/GameScene.h"
 
 namespace {
 
@@ -99,7 +98,8 @@ void DressKunai(Scene& scene, RopeThrower& thrower, const LookPalette& palette) 
     }
 }
 
-void DressCharacter(Scene& scene, const CharacterRefs& parts, const LookPalette& palette, LookRefs& looks) {
+void DressCharacter(Scene& scene, const LookTargets::Racer& parts, const LookPalette& palette,
+                    LookRefs& looks) {
     PlayableCharacter* character = parts.character.Get();
     if (!character) return;
     SceneObject& root = character->GetSceneObject();
@@ -276,7 +276,7 @@ void ApplyLevelLook(Scene& scene, LevelEnvironment& level, const LookPalette& pa
     }
 }
 
-LookRefs ApplyLooks(Scene& scene, const GameSceneRefs& refs, const LookPalette& palette) {
+LookRefs ApplyLooks(Scene& scene, const LookTargets& targets, const LookPalette& palette) {
     Engine::ConstructionScope batch(scene);
     LookRefs looks;
     auto& render = scene.GetSystem<Engine::RenderSettings>();
@@ -284,10 +284,9 @@ LookRefs ApplyLooks(Scene& scene, const GameSceneRefs& refs, const LookPalette& 
     render.SetSunDirection({0.35f, -1.0f, 0.6f});
 
     SceneObject& object = scene.CreateObject("Looks");
-    DressCharacter(scene, refs.playerParts, palette, looks);
-    for (const BotCharacterRefs& bot : refs.botParts) DressCharacter(scene, bot, palette, looks);
+    for (const LookTargets::Racer& racer : targets.racers) DressCharacter(scene, racer, palette, looks);
 
-    if (SimpleCameraFollower* camera = refs.camera.Get()) {
+    if (SimpleCameraFollower* camera = targets.camera.Get()) {
         SetEffect(camera->_warpParticle, WarpLinesLook());
         if (WinAnimPlayer* confetti = camera->_confettiParticle.Get()) {
             for (int i = 0; i < 3; ++i)
@@ -295,7 +294,7 @@ LookRefs ApplyLooks(Scene& scene, const GameSceneRefs& refs, const LookPalette& 
         }
     }
 
-    if (LevelManager* levels = refs.levelManager.Get()) {
+    if (LevelManager* levels = targets.levelManager.Get()) {
         Scene* owner = &scene;
         levels->LevelLoadedEvent.Subscribe(
             object, [owner, palette](LevelEnvironment& level) { ApplyLevelLook(*owner, level, palette); });

@@ -4,9 +4,8 @@
 // finish with its posts and banner, and the particle settings of the dust, the strike burst, the
 // fever glow, the warp lines and the confetti.
 //
-//   GameSceneRefs refs = BuildGameScene(scene, catalogue);
-//   LookRefs looks = ApplyLooks(scene, refs);   // once, before the first frame: every level load
-//                                               // then dresses the new level
+//   LookRefs looks = ApplyLooks(scene, {.racers = ..., .camera = ..., .levelManager = ...});
+//   // once, before the first frame: every level load then dresses the new level
 #include <memory>
 #include <vector>
 
@@ -15,9 +14,12 @@
 #include "engine/render/Material.h"
 #include "game/Common.h"
 
-struct GameSceneRefs;
 class CharacterFigure;
 class LevelEnvironment;
+class LevelManager;
+class PlayableCharacter;
+class RopeThrower;
+class SimpleCameraFollower;
 
 // The colours of everything the looks make.
 struct LookPalette {
@@ -36,15 +38,30 @@ struct LookPalette {
     Engine::Color kunaiOutline{0.05f, 0.04f, 0.08f};
 };
 
+// What the looks dress.
+struct LookTargets {
+    struct Racer {
+        Ref<PlayableCharacter> character;
+        // Its kunai gets a blade and a ring.
+        Ref<RopeThrower> thrower;
+    };
+    // The player's character first, then the bots in bot order.
+    std::vector<Racer> racers;
+    // Its warp lines and confetti get their particle settings.
+    Ref<SimpleCameraFollower> camera;
+    // Each level it loads is dressed.
+    Ref<LevelManager> levelManager;
+};
+
 // What ApplyLooks made.
 struct LookRefs {
     // The player's figure first, then the bots' in bot order.
     std::vector<Ref<CharacterFigure>> figures;
 };
 
-// Dresses the scene built by BuildGameScene and every level loaded from now on (the skies and the
-// ground colour belong to the scene's level views).
-LookRefs ApplyLooks(Scene& scene, const GameSceneRefs& refs, const LookPalette& palette = {});
+// Dresses the racers and the camera, and every level loaded from now on (the skies and the ground
+// colour belong to the scene's level views).
+LookRefs ApplyLooks(Scene& scene, const LookTargets& targets, const LookPalette& palette = {});
 
 // Dresses one level instance: track edges, lane lines, the chequered finish with posts and banner.
 void ApplyLevelLook(Scene& scene, LevelEnvironment& level, const LookPalette& palette = {});

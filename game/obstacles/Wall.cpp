@@ -7,7 +7,6 @@
 #include "engine/render/Renderer.h"
 #include "engine/tween/TweenSystem.h"
 #include "framework/tools/ListUtility.h"
-#include "game/characters/PlayersManager.h"
 
 bool Wall::IsAlive() const {
     return !IsDestroyRequested() && !GetSceneObject().IsDestroyRequested();
@@ -17,7 +16,7 @@ void Wall::Crash() {
     if (_hasBeenCrashed) return;
 
     if (SceneObject* outline = _highlightObject.Get()) outline->SetActive(false);
-    Highlight(false);
+    Highlight(false, false);
     if (SceneObject* arrow = _arrow.Get()) arrow->SetActive(false);
 
     _hasBeenCrashed = true;
@@ -41,7 +40,7 @@ void Wall::Crash() {
         .SetLink(*this);
 }
 
-void Wall::Highlight(bool shouldHightlight) {
+void Wall::Highlight(bool shouldHightlight, bool playerInFever) {
     if (!IsAlive() || _hasBeenCrashed) return;
 
     for (size_t i = 0; i < _highlightedRenderers.size(); ++i) {
@@ -55,9 +54,7 @@ void Wall::Highlight(bool shouldHightlight) {
     if (!outline) return;
     outline->SetActive(shouldHightlight);
     if (auto* outlineRenderer = outline->GetComponent<Engine::Renderer>()) {
-        PlayersManager* players = PlayersManager::Instance(GetScene());
-        const bool inFever = players && players->InFeverMode();
-        outlineRenderer->SetSharedMaterial(inFever ? _blackOutlineFever : _blackOutline);
+        outlineRenderer->SetSharedMaterial(playerInFever ? _blackOutlineFever : _blackOutline);
     }
 }
 

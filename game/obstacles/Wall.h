@@ -58,8 +58,9 @@ public:
 
     // Breaks the wall and schedules its respawn; a second call does nothing.
     void Crash();
-    // Shows or hides the highlight (materials and outline); nothing on a crashed wall.
-    void Highlight(bool shouldHightlight);
+    // Shows or hides the highlight (materials and outline, the fever outline while the player is in
+    // fever); nothing on a crashed wall.
+    void Highlight(bool shouldHightlight, bool playerInFever);
     // Switches the solid colliders; nothing on a crashed wall.
     void SetCollidersEnabled(bool enabled);
     // Replaces this crashed wall by a rising copy of _wallPrefab and destroys this one (unless

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "engine/platform/Log.h"
-#include "game/characters/PlayersManager.h"
 
 namespace {
 
@@ -30,10 +29,9 @@ void ArrowsController::OnFeverEnd() {
 }
 
 void ArrowsController::OnFirstFrame() {
-    _playersManager = PlayersManager::Instance(GetScene());
-    if (!_playersManager) {
+    if (!_player) {
         Engine::Log::Error("ArrowsController on \"" + GetSceneObject().GetName() +
-                           "\": the scene has no PlayersManager; the arrows stay dark");
+                           "\": _player is not set; the arrows stay dark");
     }
     CreateArrows();
 }
@@ -76,8 +74,8 @@ ArrowItem* ArrowsController::At(int index) const {
 }
 
 void ArrowsController::OnFrameTick() {
-    if (!_playersManager) return;
-    const float playerZ = _playersManager->MainPlayerTransform().GetPosition().z;
+    if (!_player) return;
+    const float playerZ = _player->GetPosition().z;
     const int count = static_cast<int>(_items.size());
     const float halfSpacing = _arrowDistance * 0.5f;
 

@@ -1,7 +1,7 @@
 #pragma once
 // The target arrows: a row of ArrowItems along the track from _start (one every _arrowDistance, the
 // row ending before _end's z), created on the first frame and never moved. Every frame tick, with p
-// the z of the player's character (PlayersManager) and i the first arrow whose middle (z +
+// the z of the player's character (_player) and i the first arrow whose middle (z +
 // _arrowDistance / 2) is still ahead of p:
 //   - the arrows before i are put out (an arrow whose middle the player stands on counts as passed);
 //   - arrows i, i+1, i+2 are lit: green, or in fever the fever colour;
@@ -18,13 +18,13 @@
 #include "game/Common.h"
 #include "game/presentation/ArrowItem.h"
 
-class PlayersManager;
-
 class ArrowsController : public Component {
 public:
     // Editor fields, set by the scene wiring
     // The arrow template: its top object carries an ArrowItem.
     Engine::Template _arrowItemPrefab;
+    // The player's character, whose z the arrows follow.
+    Ref<Transform> _player;
     // Position of the first arrow.
     Ref<Transform> _start;
     // The row ends before this z.
@@ -52,8 +52,8 @@ public:
     [[nodiscard]] bool InFeverMode() const { return _inFeverMode; }
 
 protected:
-    // Fetches the players' manager and creates the arrows; bad row settings are reported and
-    // give no arrows.
+    // Creates the arrows; bad row settings are reported and give no arrows, a missing _player is
+    // reported and leaves the arrows dark.
     void OnFirstFrame() override;
     void OnFrameTick() override;
 
@@ -65,7 +65,6 @@ private:
     [[nodiscard]] ArrowItem* At(int index) const;
 
     std::vector<Ref<ArrowItem>> _items;
-    Ref<PlayersManager> _playersManager;
     float _elapsedTime = 0;
     bool _inFeverMode = false;
 };

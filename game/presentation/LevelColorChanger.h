@@ -13,13 +13,8 @@ public:
     std::shared_ptr<Engine::Material> _skyboxGradient;
     std::shared_ptr<Engine::Material> _skyboxGradientFever;
 
-    // Listens to a fever's start and end. The first frame does it for the player's fever; a test or
-    // a scene without players hands the two events in here.
+    // Listens to a fever's start and end: the scene wiring hands in the player's fever events.
     void SubscribeFever(Event<>& feverStartEvent, Event<>& feverEndEvent);
-
-protected:
-    // Subscribes to the fever of PlayersManager's player, when there is one.
-    void OnFirstFrame() override;
 
 private:
     void OnFeverStart();

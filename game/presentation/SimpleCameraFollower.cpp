@@ -7,7 +7,6 @@
 #include "engine/core/Time.h"
 #include "engine/math/Rotation.h"
 #include "engine/math/SmoothDamp.h"
-#include "game/levels/LevelManager.h"
 
 namespace {
 
@@ -29,13 +28,6 @@ void SimpleCameraFollower::OnCreate() {
     _initialPosition = GetTransform().GetPosition();
     _initialRotation = GetTransform().GetRotation();
     _smoothTime = EditorSmoothTime(_smoothTimeStart);
-
-    // A camera placed in a scene without the race flow (a menu, a tool) simply follows.
-    if (LevelManager* levelManager = LevelManager::Instance()) {
-        levelManager->LevelLoadedEvent.Subscribe(*this, [this](LevelEnvironment&) { OnLevelLoaded(); });
-        levelManager->LevelFailedEvent.Subscribe(*this, [this] { OnRaceEnded(); });
-        levelManager->LevelUpEvent.Subscribe(*this, [this](int) { OnRaceEnded(); });
-    }
 }
 
 void SimpleCameraFollower::SubscribeFever(Event<>& feverStartEvent, Event<>& feverEndEvent) {

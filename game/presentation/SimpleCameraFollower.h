@@ -2,8 +2,9 @@
 // The race camera (a scene singleton on the main camera): chases a goal at an offset from the
 // player's character with a critically damped spring, ignores small sideways moves inside a dead
 // zone, and after a race switches to an end framing, centred on the character (no dead zone), in
-// which it also turns to look at the character. Every level load snaps it back to its initial pose. It also
-// runs the fever warp effect and the win confetti.
+// which it also turns to look at the character. Every level load snaps it back to its initial pose.
+// It also runs the fever warp effect and the win confetti. The scene wiring connects it to the level
+// flow (OnLevelLoaded, OnRaceEnded) and to the player's fever; a camera without them simply follows.
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
@@ -53,6 +54,11 @@ public:
     // NOTE: the fever controller arrives with the throw and fever work; until then the wiring (or a
     // test) hands its two events in here.
     void SubscribeFever(Event<>& feverStartEvent, Event<>& feverEndEvent);
+    // A level was loaded: back to the start offset and smoothing, the goal recomputed from the target,
+    // and the camera at its initial pose, gliding from there.
+    void OnLevelLoaded();
+    // The race ended (won or lost): the end offset and smoothing, and the end framing.
+    void OnRaceEnded();
 
     // The target's position with unfollowed axes zeroed (editor aid: the red cube).
     [[nodiscard]] glm::vec3 FollowPoint() const;
@@ -68,8 +74,6 @@ protected:
 
 private:
     void CalculateMoveToPosition();
-    void OnLevelLoaded();
-    void OnRaceEnded();
     void OnFeverStart();
     void OnFeverEnd();
 

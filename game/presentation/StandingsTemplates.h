@@ -21,7 +21,7 @@
 #include "engine/math/Color.h"
 #include "engine/render/Material.h"
 #include "game/Common.h"
-#include "game/levels/LevelFile.h"
+#include "game/presentation/LevelColors.h"
 #include "game/presentation/PresentationTemplates.h"
 #include "game/presentation/ScoreType.h"
 

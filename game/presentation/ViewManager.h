@@ -7,7 +7,7 @@
 #include "engine/math/Color.h"
 #include "engine/render/Material.h"
 #include "game/Common.h"
-#include "game/levels/LevelFile.h"
+#include "game/presentation/LevelColors.h"
 
 class ViewManager : public Component {
 public:

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "engine/physics/Layers.h"
-#include "game/characters/PlayableCharacter.h"
 #include "game/characters/PlayerFeverController.h"
 #include "game/characters/PlayersManager.h"
 #include "game/levels/DebugLogController.h"
@@ -16,8 +15,10 @@
 #include "game/levels/LevelEnvironment.h"
 #include "game/levels/LevelLoader.h"
 #include "game/levels/LevelManager.h"
+#include "game/levels/PlayableCharacter.h"
+#include "game/looks/RaceSounds.h"
 #include "game/obstacles/CameraProjector.h"
-#include "game/presentation/RaceSounds.h"
+#include "game/presentation/LevelColorChanger.h"
 #include "game/presentation/SimpleCameraFollower.h"
 #include "game/presentation/StandingsTemplates.h"
 #include "game/presentation/UIController.h"
@@ -125,6 +126,7 @@ GameSceneRefs BuildGameScene(Scene& scene, const LevelCatalogueSpec& catalogue, 
     detector._cameraFollower = refs.camera;
     PlayerFeverController& fever = *refs.playerParts.fever;
     refs.camera->SubscribeFever(fever.FeverStartEvent, fever.FeverEndEvent);
+    refs.views.colorChanger->SubscribeFever(fever.FeverStartEvent, fever.FeverEndEvent);
     auto& projector = cameraParts.root->AddComponent<CameraProjector>();
     projector.camera = cameraParts.camera;
     refs.cameraProjector = projector;

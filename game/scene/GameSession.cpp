@@ -5,15 +5,16 @@
 #include "engine/prefs/PrefsStore.h"
 #include "framework/analytics/LevelEventsSource.h"
 #include "framework/serialization/checkpoint/GameStateCheckpointLoader.h"
-#include "game/characters/PlayableCharacter.h"
 #include "game/characters/PlayerFeverController.h"
 #include "game/levels/FinishLine.h"
 #include "game/levels/GameManager.h"
 #include "game/levels/LevelEnvironment.h"
 #include "game/levels/LevelManager.h"
+#include "game/levels/PlayableCharacter.h"
 #include "game/looks/Looks.h"
 #include "game/obstacles/Wall.h"
 #include "game/presentation/ArrowsController.h"
+#include "game/presentation/SimpleCameraFollower.h"
 #include "game/presentation/StandingsTemplates.h"
 #include "game/presentation/UIController.h"
 
@@ -33,9 +34,21 @@ GameSession::GameSession(Options options)
         _refs = BuildGameScene(*_scene, options.catalogue, options.tuning);
         _analytics = OsprelGames::Analytics::BuildAnalytics(*_scene, nullptr, options.analytics);
         _analytics.levelEvents->Connect(*_refs.gameManager, *_refs.levelManager);
-        _looks = ApplyLooks(*_scene, _refs, options.looks);
+        LookTargets dressed{.racers = {}, .camera = _refs.camera, .levelManager = _refs.levelManager};
+        dressed.racers.push_back({_refs.playerParts.character, _refs.playerParts.thrower});
+        for (const BotCharacterRefs& bot : _refs.botParts)
+            dressed.racers.push_back({bot.character, bot.thrower});
+        _looks = ApplyLooks(*_scene, dressed, options.looks);
     }
     if (options.mute) _scene->GetSystem<Engine::Audio>().SetMasterVolume(0);
+    // The camera follows the level flow. Connected once every component is created, so it hears a
+    // level load after the characters have gone back to their start.
+    if (SimpleCameraFollower* camera = _refs.camera.Get()) {
+        LevelManager& levels = *_refs.levelManager;
+        levels.LevelLoadedEvent.Subscribe(*camera, [camera](LevelEnvironment&) { camera->OnLevelLoaded(); });
+        levels.LevelFailedEvent.Subscribe(*camera, [camera] { camera->OnRaceEnded(); });
+        levels.LevelUpEvent.Subscribe(*camera, [camera](int) { camera->OnRaceEnded(); });
+    }
     // Each level gets its row of target arrows from its start line to its finish line.
     _refs.levelManager->LevelLoadedEvent.Subscribe([this](LevelEnvironment& level) { AddArrows(level); });
 
@@ -55,7 +68,9 @@ void GameSession::AddArrows(LevelEnvironment& level) {
     row.startZ = root.InverseTransformPoint(finish->_startTransform->GetPosition()).z + row.spacing;
     row.endZ = root.InverseTransformPoint(finish->GetTransform().GetPosition()).z;
     const TargetArrowRefs arrows = AddTargetArrows(*_scene, &level.GetSceneObject(), row);
-    if (PlayerFeverController* fever = _refs.playerParts.fever.Get(); fever && arrows.controller) {
+    if (!arrows.controller) return;
+    if (PlayableCharacter* player = _refs.player.Get()) arrows.controller->_player = player->GetTransform();
+    if (PlayerFeverController* fever = _refs.playerParts.fever.Get()) {
         arrows.controller->SubscribeFever(fever->FeverStartEvent, fever->FeverEndEvent);
     }
 }

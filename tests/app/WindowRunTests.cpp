@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/WindowRun.h"
-#include "game/characters/PlayableCharacter.h"
+#include "game/levels/PlayableCharacter.h"
 #include "game/scene/GameSession.h"
 #include "support/TestScene.h"
 

@@ -4,8 +4,8 @@
 #include "tests/integration/RaceTestFixture.h"
 
 #include "engine/physics/Collider.h"
-#include "game/obstacles/BotControl.h"
-#include "game/obstacles/BotWallSensor.h"
+#include "game/characters/BotControl.h"
+#include "game/characters/BotWallSensor.h"
 
 namespace RaceTest {
 namespace {

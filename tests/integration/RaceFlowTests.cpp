@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "engine/prefs/PrefsStore.h"
-#include "game/characters/PlayableCharacter.h"
 #include "game/levels/FinishLine.h"
 #include "game/levels/GameManager.h"
 #include "game/levels/LevelEnvironment.h"
 #include "game/levels/LevelManager.h"
+#include "game/levels/PlayableCharacter.h"
 #include "game/presentation/LevelText.h"
 #include "game/presentation/SimpleCameraFollower.h"
 #include "game/presentation/UIController.h"
@@ -148,6 +148,7 @@ TEST_F(RaceFlowTest, AWinStoresTheNextIndexAtOnceAndShowsTheLevelUpPopupLater) {
     EXPECT_FALSE(Game().IsGameStarted());
     EXPECT_EQ(Levels().CurrentLevelIndex(), 0);
     EXPECT_TRUE(session->Refs().camera->_confettiParticle->_threeSources[0]->IsPlaying());
+    EXPECT_TRUE(session->Refs().camera->InEndZone()) << "the camera frames the finish";
 
     // Touches while the pop-up is pending start nothing; the pop-up comes 1.5 s after the finish.
     session->Finger().Tap(session->FrameCount() + 5, Finger);
@@ -160,6 +161,7 @@ TEST_F(RaceFlowTest, AWinStoresTheNextIndexAtOnceAndShowsTheLevelUpPopupLater) {
     Ui().OnNextLevelBtnClick();
     EXPECT_FALSE(Ui().IsLevelUpShown());
     EXPECT_EQ(Levels().CurrentLevelIndex(), 1);
+    EXPECT_FALSE(session->Refs().camera->InEndZone()) << "the level load puts the camera back";
     EXPECT_TRUE(Ui().IsTutorialShown());
     EXPECT_EQ(Label(), "2") << "the label shows the loaded level while the tutorial waits";
     StartRace();
@@ -178,6 +180,7 @@ TEST_F(RaceFlowTest, ALossStoresNothingAndReplayRestartsTheSameIndex) {
     CrossFinish(Player());
 
     EXPECT_EQ(journal, (std::vector<std::string>{"start 0", "levelFailed", "fail 0"}));
+    EXPECT_TRUE(session->Refs().camera->InEndZone()) << "the camera frames the finish";
     EXPECT_FALSE(session->GetScene().GetPrefs().HasKey("CurrentLevel"));
     EXPECT_EQ(Bot(0).GetSceneObject().GetComponent<PlayableCharacter>()->HasEnteredFinish(), true);
     RunSeconds(1.4f);

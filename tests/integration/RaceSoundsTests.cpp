@@ -18,7 +18,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/ui/RectTransform.h"
-#include "game/presentation/RaceSounds.h"
+#include "game/looks/RaceSounds.h"
 #include "game/presentation/UIController.h"
 #include "game/scene/Autoplayer.h"
 

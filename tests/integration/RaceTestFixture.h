@@ -11,7 +11,6 @@
 
 #include "engine/core/SceneSystem.h"
 #include "engine/render/Camera.h"
-#include "game/characters/PlayableCharacter.h"
 #include "game/characters/PlayerAnimController.h"
 #include "game/characters/PlayerControl.h"
 #include "game/characters/PlayerFeverController.h"
@@ -21,6 +20,7 @@
 #include "game/levels/GameManager.h"
 #include "game/levels/LevelEnvironment.h"
 #include "game/levels/LevelManager.h"
+#include "game/levels/PlayableCharacter.h"
 #include "game/obstacles/Wall.h"
 #include "game/scene/GameSession.h"
 #include "support/TestScene.h"

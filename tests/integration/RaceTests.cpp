@@ -14,8 +14,8 @@
 #include <set>
 
 #include "engine/physics/Collider.h"
-#include "game/obstacles/BotControl.h"
-#include "game/obstacles/BotWallSensor.h"
+#include "game/characters/BotControl.h"
+#include "game/characters/BotWallSensor.h"
 #include "game/presentation/UIController.h"
 #include "game/scene/Autoplayer.h"
 

@@ -8,7 +8,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Layers.h"
 #include "game/characters/KunaiTriggerListener.h"
-#include "game/characters/PlayableCharacter.h"
+#include "game/levels/PlayableCharacter.h"
 #include "game/obstacles/Wall.h"
 #include "support/TestScene.h"
 

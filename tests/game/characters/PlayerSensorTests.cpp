@@ -8,10 +8,10 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/characters/Bot.h"
 #include "game/characters/PlayerEnemySensor.h"
 #include "game/characters/PlayerFeverController.h"
 #include "game/characters/PlayerWallSensor.h"
-#include "game/obstacles/Bot.h"
 #include "game/obstacles/Wall.h"
 #include "game/obstacles/WallBuilder.h"
 #include "support/TestScene.h"
@@ -139,6 +139,7 @@ TEST_F(PlayerSensorTest, FeverRegrowsTheWallSphereOverThreePhysicsTicks) {
     Tick();
     ASSERT_FALSE(Highlighted(far));
 
+    fever->_inFeverMode = true;
     fever->FeverStartEvent.Raise();
     EXPECT_FLOAT_EQ(wallSphere->GetRadius(), 0) << "shrinks at once";
     Tick();
@@ -150,7 +151,11 @@ TEST_F(PlayerSensorTest, FeverRegrowsTheWallSphereOverThreePhysicsTicks) {
     EXPECT_TRUE(wallSphere->IsEnabled());
     Tick();
     EXPECT_TRUE(Highlighted(far)) << "walls inside the bigger sphere enter again";
+    EXPECT_EQ(far._highlightObject->GetComponent<Engine::MeshRenderer>()->GetSharedMaterial(),
+              materials.outlineFever)
+        << "in the fever outline";
 
+    fever->_inFeverMode = false;
     fever->FeverEndEvent.Raise();
     for (int i = 0; i < 5; ++i) Tick();
     EXPECT_FLOAT_EQ(wallSphere->GetRadius(), NormalRadius);

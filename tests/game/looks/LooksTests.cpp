@@ -4,12 +4,12 @@
 
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
+#include "game/characters/Bot.h"
 #include "game/characters/PlayerFeverController.h"
 #include "game/levels/LevelEnvironment.h"
 #include "game/levels/LevelManager.h"
 #include "game/looks/CharacterFigure.h"
 #include "game/looks/Looks.h"
-#include "game/obstacles/Bot.h"
 #include "game/presentation/SimpleCameraFollower.h"
 #include "game/presentation/WinAnimPlayer.h"
 #include "game/scene/GameSession.h"

@@ -17,7 +17,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/tween/TweenSystem.h"
-#include "game/characters/PlayableCharacter.h"
+#include "game/levels/PlayableCharacter.h"
 #include "game/obstacles/Wall.h"
 #include "game/obstacles/WallBuilder.h"
 #include "game/obstacles/WallMover.h"
@@ -226,14 +226,20 @@ TEST_F(WallTest, HighlightSwapsMaterialsAndShowsTheOutline) {
     SceneObject& outline = *wall._highlightObject;
     EXPECT_FALSE(outline.IsActiveSelf());
 
-    wall.Highlight(true);
+    wall.Highlight(true, false);
     EXPECT_EQ(BodyRenderer(wall).GetSharedMaterial(), materials.highlight);
     EXPECT_TRUE(outline.IsActiveSelf());
     EXPECT_EQ(outline.GetComponent<Engine::MeshRenderer>()->GetSharedMaterial(), materials.outline);
 
-    wall.Highlight(false);
+    wall.Highlight(false, false);
     EXPECT_EQ(BodyRenderer(wall).GetSharedMaterial(), materials.normal);
     EXPECT_FALSE(outline.IsActiveSelf());
+
+    // While the player is in fever the outline takes the fever colour.
+    wall.Highlight(true, true);
+    EXPECT_EQ(outline.GetComponent<Engine::MeshRenderer>()->GetSharedMaterial(), materials.outlineFever);
+    wall.Highlight(true, false);
+    EXPECT_EQ(outline.GetComponent<Engine::MeshRenderer>()->GetSharedMaterial(), materials.outline);
 }
 
 // A late sensor or pull cannot revive a broken wall's outline or colliders.
@@ -243,13 +249,13 @@ TEST_F(WallTest, ACrashedWallIgnoresHighlightAndColliderRequests) {
     wall.SetCollidersEnabled(false);
     EXPECT_FALSE(wall._colliders.front()->IsEnabled());
     wall.SetCollidersEnabled(true);
-    wall.Highlight(true);
+    wall.Highlight(true, false);
 
     wall.Crash();
     EXPECT_EQ(BodyRenderer(wall).GetSharedMaterial(), materials.normal);
     EXPECT_FALSE(wall._highlightObject->IsActiveSelf());
 
-    wall.Highlight(true);
+    wall.Highlight(true, false);
     wall.SetCollidersEnabled(false);
     EXPECT_EQ(BodyRenderer(wall).GetSharedMaterial(), materials.normal);
     EXPECT_FALSE(wall._highlightObject->IsActiveSelf());

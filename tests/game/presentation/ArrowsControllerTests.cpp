@@ -3,8 +3,7 @@
 #include <string>
 
 #include "engine/render/SpriteRenderer.h"
-#include "game/characters/PlayableCharacter.h"
-#include "game/characters/PlayersManager.h"
+#include "game/levels/PlayableCharacter.h"
 #include "game/presentation/ArrowItem.h"
 #include "game/presentation/ArrowsController.h"
 #include "game/presentation/StandingsTemplates.h"
@@ -93,7 +92,7 @@ TEST_F(ArrowItemTest, DestroyingTheArrowStopsItsAnimation) {
 
 // ---- The row ----
 
-// The player's character and the players' manager over the level flow, and a row of arrows.
+// The player's character over the level flow, and a row of arrows that follows it.
 class TargetArrowsTest : public ::testing::Test {
 protected:
     static constexpr float Spacing = 10;
@@ -104,9 +103,9 @@ protected:
         Engine::ConstructionScope batch(scene);
         player = &scene.CreateObject("Player").AddComponent<PlayableCharacter>();
         player->isMainCharacter = true;
-        scene.CreateObject("Players").AddComponent<PlayersManager>()._player = player;
         this->settings = settings;
         arrows = AddTargetArrows(scene, nullptr, settings).controller.Get();
+        arrows->_player = player->GetTransform();
         arrows->SubscribeFever(feverStart, feverEnd);
     }
 

@@ -4,11 +4,6 @@
 
 #include "engine/math/Rotation.h"
 #include "engine/render/Camera.h"
-#include "game/levels/LevelCompleteDetector.h"
-#include "game/levels/LevelDataProvider.h"
-#include "game/levels/LevelEnvironment.h"
-#include "game/levels/LevelLoader.h"
-#include "game/levels/LevelManager.h"
 #include "game/presentation/PresentationTemplates.h"
 #include "game/presentation/SimpleCameraFollower.h"
 #include "support/TestScene.h"
@@ -19,16 +14,10 @@ constexpr glm::vec3 CameraStart{0, 11, -10};
 constexpr glm::vec3 StartOffset{0, 8, -9};
 constexpr glm::vec3 EndOffset{0, 4, 7};
 
-// A scene with the level manager's object, the player and the race camera.
+// A scene with the player and the race camera; the tests play the level flow's part.
 struct CameraRig {
     CameraRig() {
-        SceneObject& managerObject = scene.CreateObject("LevelManager");
-        managerObject.AddComponent<LevelLoader>();
-        managerObject.AddComponent<LevelDataProvider>();
-        managerObject.AddComponent<LevelCompleteDetector>();
-        levelManager = &managerObject.AddComponent<LevelManager>();
         player = &scene.CreateObject("Player").GetTransform();
-        level = &scene.CreateObject("Level").AddComponent<LevelEnvironment>();
 
         scene.Instantiate([this](Scene& s, SceneObject* parent) -> SceneObject& {
             SceneObject& camera = s.CreateObject("Main Camera", parent);
@@ -51,13 +40,11 @@ struct CameraRig {
     }
 
     Transform& Camera() const { return follower->GetTransform(); }
-    void LoadLevel() { levelManager->LevelLoadedEvent.Raise(*level); }
+    void LoadLevel() { follower->OnLevelLoaded(); }
 
     TestSupport::TestScene stage;
     Scene& scene = stage.scene;
     const glm::quat initialRotation = Engine::Euler(40, 0, 0);
-    LevelManager* levelManager = nullptr;
-    LevelEnvironment* level = nullptr;
     Transform* player = nullptr;
     SimpleCameraFollower* follower = nullptr;
     Engine::ParticleEffect* warp = nullptr;
@@ -128,37 +115,24 @@ TEST_F(CameraFollowerTest, GlidesToTheGoalWithinTheSpeedLimit) {
 }
 
 TEST_F(CameraFollowerTest, ARaceEndSwitchesToTheEndFramingAndLooksAtTheCharacter) {
-    struct Case {
-        const char* name;
-        void (*end)(LevelManager&);
-    };
-    const Case cases[] = {
-        {"level failed", [](LevelManager& m) { m.LevelFailedEvent.Raise(); }},
-        {"level up", [](LevelManager& m) { m.LevelUpEvent.Raise(1); }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        CameraRig fixture;
-        fixture.follower->_smoothTimeEnd = 0.25f;
-        fixture.LoadLevel();
-        fixture.player->SetPosition({0, 0, 30});
-        fixture.stage.RunSeconds(1);
-        ASSERT_FALSE(fixture.follower->InEndZone());
-        const glm::quat raceRotation = fixture.Camera().GetRotation();
-        EXPECT_LT(Engine::Angle(raceRotation, fixture.initialRotation), 0.001f) << "no turning during a race";
+    follower->_smoothTimeEnd = 0.25f;
+    LoadLevel();
+    player->SetPosition({0, 0, 30});
+    stage.RunSeconds(1);
+    ASSERT_FALSE(follower->InEndZone());
+    const glm::quat raceRotation = Camera().GetRotation();
+    EXPECT_LT(Engine::Angle(raceRotation, initialRotation), 0.001f) << "no turning during a race";
 
-        c.end(*fixture.levelManager);
-        EXPECT_TRUE(fixture.follower->InEndZone());
-        EXPECT_FLOAT_EQ(fixture.follower->SmoothTime(), 0.25f);
-        EXPECT_EQ(fixture.follower->_offset, EndOffset);
+    follower->OnRaceEnded();
+    EXPECT_TRUE(follower->InEndZone());
+    EXPECT_FLOAT_EQ(follower->SmoothTime(), 0.25f);
+    EXPECT_EQ(follower->_offset, EndOffset);
 
-        fixture.stage.RunSeconds(3);
-        const glm::vec3 toPlayer =
-            glm::normalize(fixture.player->GetPosition() - fixture.Camera().GetPosition());
-        const glm::vec3 aim = glm::normalize(toPlayer + glm::vec3(0, 0.2f, 0));
-        EXPECT_GT(glm::dot(fixture.Camera().Forward(), aim), 0.9999f);
-        EXPECT_NEAR(fixture.Camera().GetPosition().z, 30 + EndOffset.z, 0.01f);
-    }
+    stage.RunSeconds(3);
+    const glm::vec3 toPlayer = glm::normalize(player->GetPosition() - Camera().GetPosition());
+    const glm::vec3 aim = glm::normalize(toPlayer + glm::vec3(0, 0.2f, 0));
+    EXPECT_GT(glm::dot(Camera().Forward(), aim), 0.9999f);
+    EXPECT_NEAR(Camera().GetPosition().z, 30 + EndOffset.z, 0.01f);
 }
 
 // The race's dead zone lets the character run off the camera's centre; the end framing does not:
@@ -172,7 +146,7 @@ TEST_F(CameraFollowerTest, TheEndFramingCentresOnTheCharacterAndSettlesLevel) {
         fixture.stage.RunSeconds(1);
         fixture.player->SetPosition({x, 0, 30});
         fixture.stage.RunSeconds(1);
-        fixture.levelManager->LevelUpEvent.Raise(1);
+        fixture.follower->OnRaceEnded();
         fixture.stage.RunSeconds(3);
 
         EXPECT_NEAR(fixture.Camera().GetPosition().x, x + EndOffset.x, 0.01f);
@@ -187,7 +161,7 @@ TEST_F(CameraFollowerTest, ALevelLoadSnapsBackToTheInitialPoseAndStopsTurning) {
     LoadLevel();
     player->SetPosition({4, 0, 40});
     stage.RunSeconds(1);
-    levelManager->LevelFailedEvent.Raise();
+    follower->OnRaceEnded();
     stage.RunSeconds(1);
     ASSERT_GT(Engine::Angle(Camera().GetRotation(), initialRotation), 1.0f);
 
@@ -244,12 +218,6 @@ TEST_F(CameraFollowerTest, PlayConfettiPlaysAllThreeEffectsWithTheirChildren) {
 TEST(CameraTemplate, BuildsTheMainCameraFollowingItsTarget) {
     TestSupport::TestScene stage;
     Scene& scene = stage.scene;
-    SceneObject& managerObject = scene.CreateObject("LevelManager");
-    managerObject.AddComponent<LevelLoader>();
-    managerObject.AddComponent<LevelDataProvider>();
-    managerObject.AddComponent<LevelCompleteDetector>();
-    LevelManager& levelManager = managerObject.AddComponent<LevelManager>();
-    LevelEnvironment& level = scene.CreateObject("Level").AddComponent<LevelEnvironment>();
     Transform& player = scene.CreateObject("Player").GetTransform();
     player.SetPosition({1, 0, 5});
 
@@ -259,7 +227,7 @@ TEST(CameraTemplate, BuildsTheMainCameraFollowingItsTarget) {
     EXPECT_EQ(SimpleCameraFollower::Instance(scene), refs.follower.Get());
     ASSERT_NE(refs.follower->EnergyCollectTransform(), nullptr);
 
-    levelManager.LevelLoadedEvent.Raise(level);
+    refs.follower->OnLevelLoaded();
     EXPECT_EQ(refs.root->GetTransform().GetPosition(), settings.position);
     EXPECT_EQ(refs.follower->MoveToPosition(), glm::vec3(0, 7, -1)) << "x inside the dead zone";
     stage.RunSeconds(3);

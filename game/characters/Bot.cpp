@@ -1,4 +1,4 @@
-#include "game/obstacles/Bot.h"
+#include "game/characters/Bot.h"
 
 #include <cassert>
 

@@ -6,8 +6,8 @@
 #include <glm/vec3.hpp>
 
 #include "game/Common.h"
-#include "game/characters/IPlayerComponent.h"
 #include "game/characters/IPlayerControl.h"
+#include "game/levels/IPlayerComponent.h"
 
 class BotWallSensor;
 class GameManager;

@@ -1,4 +1,4 @@
-#include "game/obstacles/BotWallSensor.h"
+#include "game/characters/BotWallSensor.h"
 
 #include <algorithm>
 

@@ -1,13 +1,13 @@
-#include "game/obstacles/BotControl.h"
+#include "game/characters/BotControl.h"
 
 #include <glm/geometric.hpp>
 
 #include "engine/physics/Layers.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "game/characters/BotWallSensor.h"
 #include "game/characters/PlayerAnimController.h"
 #include "game/characters/RopeThrower.h"
 #include "game/levels/GameManager.h"
-#include "game/obstacles/BotWallSensor.h"
 #include "game/obstacles/Wall.h"
 
 void BotControl::OnCreate() {

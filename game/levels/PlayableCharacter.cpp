@@ -1,4 +1,4 @@
-#include "game/characters/PlayableCharacter.h"
+#include "game/levels/PlayableCharacter.h"
 
 #include <cassert>
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "game/Common.h"
-#include "game/characters/IPlayerComponent.h"
+#include "game/levels/IPlayerComponent.h"
 
 namespace Engine {
 class Material;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "game/Common.h"
-#include "game/characters/IPlayerComponent.h"
+#include "game/levels/IPlayerComponent.h"
 
 class PlayableCharacter : public Component {
 public:

@@ -1,14 +1,14 @@
-#include "game/presentation/RaceSounds.h"
+#include "game/looks/RaceSounds.h"
 
 #include "engine/math/MathUtil.h"
 #include "engine/ui/Toggle.h"
-#include "game/characters/PlayableCharacter.h"
 #include "game/characters/PlayerAnimController.h"
 #include "game/characters/PlayerFeverController.h"
 #include "game/characters/RopeThrower.h"
 #include "game/levels/GameManager.h"
 #include "game/levels/LevelEnvironment.h"
 #include "game/levels/LevelManager.h"
+#include "game/levels/PlayableCharacter.h"
 #include "game/presentation/UIController.h"
 
 namespace {

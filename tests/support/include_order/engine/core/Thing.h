@@ -1,0 +1,2 @@
+#pragma once
+#include "engine/render/backend/Window.h"  // a backend from the engine

@@ -1,0 +1,3 @@
+#pragma once
+#include "engine/core/Thing.h"
+#include "game/Common.h"  // against the layers

@@ -1,0 +1,2 @@
+#pragma once
+#include "Local.h"  // not from the project root

@@ -1,0 +1,3 @@
+#pragma once
+#include "game/Common.h"
+#include "game/characters/Racer.h"  // against the game order

@@ -1,0 +1,3 @@
+#pragma once
+#include "game/Common.h"  // the sandbox never plays the game
+#include "kit/Mover.h"
