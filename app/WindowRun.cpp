@@ -174,20 +174,7 @@ int RunWindowed(GameSession& session, const WindowRunOptions& options) {
     scene.GetSystem<Engine::Haptics>().SetBackend(rumble);
     scene.GetSystem<Engine::Clipboard>().SetBackend(std::make_shared<Engine::SdlClipboardBackend>());
     // Sound from the speakers; without a device the audio keeps its recorder (said once in the log).
-    // The mixer closes before the window does.
-    struct MixerScope {
-        Engine::Audio& audio;
-        bool open = false;
-        ~MixerScope() {
-            if (open) audio.SetBackend(std::make_shared<Engine::RecordingAudioBackend>());
-        }
-    } mixer{scene.GetSystem<Engine::Audio>()};
-    if (options.mute) {
-        Engine::Log::Info("Audio: muted for this run (--mute)");
-    } else if (auto backend = Engine::SdlMixerAudioBackend::Open()) {
-        mixer.audio.SetBackend(std::move(backend));
-        mixer.open = true;
-    }
+    Engine::SpeakerScope speakers(scene.GetSystem<Engine::Audio>(), options.mute);
 
     DevMenu menu(scene);
     window->SetKeyHandler([&](std::string_view key) {

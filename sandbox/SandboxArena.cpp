@@ -51,6 +51,7 @@ Engine::Text& AddLabel(Engine::Scene& scene, Engine::SceneObject& canvas, const 
 void PickupCounter::Collect() {
     ++_count;
     if (Engine::Text* label = _label.Get()) label->SetText("Pickups: " + std::to_string(_count));
+    CollectedEvent.Raise(_count);
 }
 
 bool Pickup::IsAvailable() const {

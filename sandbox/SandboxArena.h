@@ -8,6 +8,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Scene.h"
 #include "engine/math/Color.h"
@@ -27,6 +28,8 @@ public:
     void Collect();
     [[nodiscard]] int Count() const { return _count; }
     Engine::Ref<Engine::Text> _label;
+    // Raised with the new count after each pickup.
+    Engine::Event<int> CollectedEvent;
 
 private:
     int _count = 0;

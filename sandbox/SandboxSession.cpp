@@ -32,6 +32,7 @@ SandboxSession::SandboxSession(int sceneIndex, std::uint32_t seed)
     Engine::SceneObject& keeper = _scene->CreateObject("Scene switcher");
     _scene->DontDestroyOnLoad(keeper);
     keeper.AddComponent<SceneSwitcher>().session = this;
+    _sounds = keeper.AddComponent<SandboxSounds>();
     Build(sceneIndex);
 }
 
@@ -40,6 +41,8 @@ SandboxSession::~SandboxSession() = default;
 void SandboxSession::Build(int sceneIndex) {
     _current = sceneIndex;
     _refs = Current().build(*_scene);
+    PickupCounter* counter = _refs.arena.counter.Get();
+    if (counter && _sounds) _sounds->Listen(*counter);
 }
 
 void SandboxSession::SwitchTo(int sceneIndex) {
@@ -47,6 +50,7 @@ void SandboxSession::SwitchTo(int sceneIndex) {
     _finger.Lift(_scene->GetInput());
     _scene->LoadContent([this, sceneIndex](Engine::Scene&) {
         Build(sceneIndex);
+        if (_sounds) _sounds->OnSceneChanged();
         SceneChangedEvent.Raise(Current());
     });
 }

@@ -13,6 +13,7 @@
 #include "engine/core/ScriptedInput.h"
 #include "sandbox/AxisFinger.h"
 #include "sandbox/SandboxScenes.h"
+#include "sandbox/SandboxSounds.h"
 
 namespace Sandbox {
 
@@ -34,6 +35,8 @@ public:
     [[nodiscard]] const SceneRefs& Refs() const { return _refs; }
     // The engine frame counter: the number of the next frame to run.
     [[nodiscard]] int FrameCount() const { return _scene->GetTime().FrameCount(); }
+    // The pickup chime, the switch click and the music (they live across scene switches).
+    [[nodiscard]] const SandboxSounds& Sounds() const { return *_sounds.Get(); }
 
     // One frame: the script's steps for it, the virtual finger, the frame itself; a switch key
     // seen in the frame brings the other scene in at its end.
@@ -57,6 +60,7 @@ private:
     Engine::ScriptedInput _script;
     AxisFinger _finger;
     SceneRefs _refs;
+    Engine::Ref<SandboxSounds> _sounds;
     int _current = 0;
 };
 

@@ -10,10 +10,13 @@
 
 #include <CLI/CLI.hpp>
 
+#include "engine/audio/backend/SdlMixerAudio.h"
 #include "engine/core/ScriptedInput.h"
+#include "engine/platform/Clipboard.h"
 #include "engine/platform/Haptics.h"
 #include "engine/render/backend/Allocator.h"
 #include "engine/render/backend/RenderSystem.h"
+#include "engine/render/backend/SdlClipboard.h"
 #include "engine/render/backend/Window.h"
 #include "engine/render/backend/WindowLoop.h"
 #include "sandbox/SandboxScenes.h"
@@ -94,6 +97,8 @@ int main(int argc, char** argv) {
         "--fixed-step", loopOptions.fixedStep,
         "In the window, every frame advances 1/60 s whatever it took, so frame N shows what a headless "
         "run shows at frame N");
+    bool mute = false;
+    app.add_flag("--mute", mute, "Play without sound (the audio device is left alone)");
     app.add_option("--screenshot", loopOptions.screenshotPath,
                    "Write a PNG of the rendered frame --at-frame N");
     app.add_option("--at-frame", loopOptions.screenshotFrame, "Engine frame of the --screenshot (default 60)")
@@ -154,6 +159,9 @@ int main(int argc, char** argv) {
     if (!window) return Fail(ExitRunFailed, "could not open the window: " + error);
     window->UpdateScreen(scene);
     scene.GetSystem<Engine::RenderSystem>();
+    scene.GetSystem<Engine::Clipboard>().SetBackend(std::make_shared<Engine::SdlClipboardBackend>());
+    // Sound from the speakers; without a device the sandbox plays silently (said once in the log).
+    Engine::SpeakerScope speakers(scene.GetSystem<Engine::Audio>(), mute);
     loopOptions.frames = frames;
     Engine::WindowLoopHooks hooks;
     hooks.beforeFrame = [] { return !g_stopRequested; };

@@ -8,8 +8,10 @@
 
 #include <glm/geometric.hpp>
 
+#include "engine/audio/Audio.h"
 #include "engine/core/ScriptedInput.h"
 #include "sandbox/SandboxSession.h"
+#include "sandbox/SandboxSounds.h"
 #include "support/MathTestUtil.h"
 
 namespace {
@@ -136,3 +138,37 @@ TEST(SandboxSessionTest, TheKeyboardsFingerStandsBackWhileThePointerIsDown) {
 }
 
 }  // namespace
+
+TEST(SandboxSessionTest, SoundsFollowThePickupsAndTheSwitches) {
+    using Command = Engine::RecordingAudioBackend::Command;
+    SandboxSession session(SceneIndex("joystick"));
+    const Sandbox::SandboxSounds& sounds = session.Sounds();
+    Engine::Audio& audio = session.GetScene().GetSystem<Engine::Audio>();
+    ASSERT_TRUE(audio.IsLoaded(sounds.PickupSound()));
+    ASSERT_TRUE(audio.IsMusicLoaded(sounds.Music()));
+    const auto plays = [&](Command command, int id) {
+        std::vector<int> frames;
+        for (const auto& record : audio.GetRecorder()->Records()) {
+            if (record.command == command && record.id == id) frames.push_back(record.frame);
+        }
+        return frames;
+    };
+
+    session.RunFrames(2);
+    EXPECT_EQ(plays(Command::PlayMusic, sounds.Music()), std::vector<int>{0});
+
+    // A pickup in the first scene, a switch, then a pickup in the new scene: its counter is another
+    // object, and the chime follows it there.
+    const auto collectFirstPickup = [&] {
+        Engine::Transform& runner = *session.Refs().player;
+        runner.SetPosition(session.Refs().arena.pickups.front()->GetTransform().GetPosition());
+        session.RunFrames(5);
+    };
+    collectFirstPickup();
+    session.Script().KeyTap(session.FrameCount(), Key::Tab);
+    session.RunFrames(3);
+    collectFirstPickup();
+    EXPECT_EQ(plays(Command::Play, sounds.PickupSound()).size(), 2u);
+    EXPECT_EQ(plays(Command::Play, sounds.SwitchSound()).size(), 1u);
+    EXPECT_EQ(plays(Command::PlayMusic, sounds.Music()).size(), 1u) << "the music goes on across switches";
+}

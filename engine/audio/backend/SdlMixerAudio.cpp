@@ -176,4 +176,19 @@ void SdlMixerAudioBackend::StopMusic() {
     Mix_HaltMusic();
 }
 
+SpeakerScope::SpeakerScope(Audio& audio, bool mute) : _audio(audio) {
+    if (mute) {
+        Log::Info("Audio: muted for this run (--mute)");
+        return;
+    }
+    if (auto backend = SdlMixerAudioBackend::Open()) {
+        _audio.SetBackend(std::move(backend));
+        _open = true;
+    }
+}
+
+SpeakerScope::~SpeakerScope() {
+    if (_open) _audio.SetBackend(std::make_shared<RecordingAudioBackend>());
+}
+
 }  // namespace Engine

@@ -74,4 +74,24 @@ private:
     std::string _driver;
 };
 
+// Plays a scene's audio through the speakers for as long as it lives: the mixer goes behind the
+// scene's audio unless `mute` or there is no device, and the recorder comes back when the scope ends.
+// Keep it inside the window's lifetime, so the mixer closes before the window does.
+//
+//   Engine::SpeakerScope speakers(scene.GetSystem<Engine::Audio>(), options.mute);
+class SpeakerScope {
+public:
+    SpeakerScope(Audio& audio, bool mute);
+    ~SpeakerScope();
+    SpeakerScope(const SpeakerScope&) = delete;
+    SpeakerScope& operator=(const SpeakerScope&) = delete;
+
+    // The mixer is playing the scene's audio.
+    [[nodiscard]] bool IsOpen() const { return _open; }
+
+private:
+    Audio& _audio;
+    bool _open = false;
+};
+
 }  // namespace Engine
