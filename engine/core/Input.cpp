@@ -22,6 +22,10 @@ constexpr std::array<std::string_view, KeyCount> KeyNames{
     "LeftShift", "RightShift", "LeftControl", "RightControl", "LeftAlt", "RightAlt",
     "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12",
 };
+constexpr std::array<std::string_view, ControllerButtonCount> ButtonNames{
+    "A", "B", "X", "Y", "Back", "Start", "LeftShoulder", "RightShoulder",
+    "DPadUp", "DPadDown", "DPadLeft", "DPadRight",
+};
 // clang-format on
 
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
@@ -43,6 +47,18 @@ std::string_view KeyName(Key key) {
 std::optional<Key> KeyFromName(std::string_view name) {
     for (std::size_t i = 0; i < KeyNames.size(); ++i) {
         if (SameIgnoringCase(KeyNames[i], name)) return static_cast<Key>(i);
+    }
+    return std::nullopt;
+}
+
+std::string_view ControllerButtonName(ControllerButton button) {
+    const auto index = static_cast<std::size_t>(button);
+    return index < ButtonNames.size() ? ButtonNames[index] : std::string_view{};
+}
+
+std::optional<ControllerButton> ControllerButtonFromName(std::string_view name) {
+    for (std::size_t i = 0; i < ButtonNames.size(); ++i) {
+        if (SameIgnoringCase(ButtonNames[i], name)) return static_cast<ControllerButton>(i);
     }
     return std::nullopt;
 }
@@ -78,6 +94,26 @@ void Input::ReleaseAllKeys() {
     _keyRawHeld.reset();
 }
 
+void Input::FeedButtonDown(ControllerButton button) {
+    const std::size_t i = Index(button);
+    if (i >= static_cast<std::size_t>(ControllerButtonCount)) return;
+    if (!_buttonRawHeld.test(i)) _buttonPressedSinceFrame.set(i);
+    _buttonRawHeld.set(i);
+}
+
+void Input::FeedButtonUp(ControllerButton button) {
+    const std::size_t i = Index(button);
+    if (i >= static_cast<std::size_t>(ControllerButtonCount)) return;
+    if (_buttonRawHeld.test(i)) _buttonReleasedSinceFrame.set(i);
+    _buttonRawHeld.reset(i);
+}
+
+void Input::ReleaseController() {
+    _buttonReleasedSinceFrame |= _buttonRawHeld;
+    _buttonRawHeld.reset();
+    _rawStick = {0, 0};
+}
+
 void Input::FeedStick(glm::vec2 deflection) {
     _rawStick = glm::clamp(deflection, glm::vec2(-1.0f), glm::vec2(1.0f));
 }
@@ -101,6 +137,11 @@ void Input::BeginFrame() {
     _keyHeld = _keyRawHeld | _keyDown;
     _keyPressedSinceFrame.reset();
     _keyReleasedSinceFrame.reset();
+    _buttonDown = _buttonPressedSinceFrame;
+    _buttonUp = _buttonReleasedSinceFrame;
+    _buttonHeld = _buttonRawHeld | _buttonDown;
+    _buttonPressedSinceFrame.reset();
+    _buttonReleasedSinceFrame.reset();
 
     // A radial dead zone, rescaled so the stick still reaches every length from 0 to 1.
     const float length = std::min(glm::length(_rawStick), 1.0f);
@@ -112,9 +153,10 @@ void Input::BeginFrame() {
     }
 }
 
-float Input::KeyAxis(Key plus, Key plusAlternative, Key minus, Key minusAlternative) const {
-    const bool up = GetKey(plus) || GetKey(plusAlternative);
-    const bool down = GetKey(minus) || GetKey(minusAlternative);
+float Input::KeyAxis(Key plus, Key plusAlternative, ControllerButton plusPad, Key minus, Key minusAlternative,
+                     ControllerButton minusPad) const {
+    const bool up = GetKey(plus) || GetKey(plusAlternative) || GetButton(plusPad);
+    const bool down = GetKey(minus) || GetKey(minusAlternative) || GetButton(minusPad);
     return static_cast<float>(up) - static_cast<float>(down);
 }
 
@@ -122,10 +164,12 @@ float Input::GetAxis(std::string_view axisName) const {
     float keys = 0;
     float stick = 0;
     if (axisName == HorizontalAxis) {
-        keys = KeyAxis(Key::Right, Key::D, Key::Left, Key::A);
+        keys = KeyAxis(Key::Right, Key::D, ControllerButton::DPadRight, Key::Left, Key::A,
+                       ControllerButton::DPadLeft);
         stick = _stick.x;
     } else if (axisName == VerticalAxis) {
-        keys = KeyAxis(Key::Up, Key::W, Key::Down, Key::S);
+        keys =
+            KeyAxis(Key::Up, Key::W, ControllerButton::DPadUp, Key::Down, Key::S, ControllerButton::DPadDown);
         stick = _stick.y;
     } else {
         if (std::find(_unknownAxesLogged.begin(), _unknownAxesLogged.end(), axisName) ==

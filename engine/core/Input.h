@@ -1,7 +1,7 @@
 #pragma once
 // What the player does, as the game sees it each frame: the primary pointer (first touch or left
-// mouse button), the keyboard's keys, a game controller's left stick, and the "Horizontal" and
-// "Vertical" axes made from them. A backend (the window, a scripted input, a test) feeds raw
+// mouse button), the keyboard's keys, a game controller's left stick and buttons, and the
+// "Horizontal" and "Vertical" axes made from them. A backend (the window, a scripted input, a test) feeds raw
 // events between frames; the frame loop latches them once per frame (BeginFrame) so every
 // component sees the same state for the whole frame.
 #include <bitset>
@@ -34,6 +34,29 @@ inline constexpr int KeyCount = static_cast<int>(Key::Count);
 [[nodiscard]] std::string_view KeyName(Key key);
 // The key of a name, ignoring case; nullopt for an unknown name.
 [[nodiscard]] std::optional<Key> KeyFromName(std::string_view name);
+
+// A game controller's buttons by their place on the pad (A the lower face button, B the right one,
+// X the left, Y the upper), whatever the labels of a given make.
+enum class ControllerButton : std::uint8_t {
+    A,
+    B,
+    X,
+    Y,
+    Back,
+    Start,
+    LeftShoulder,
+    RightShoulder,
+    DPadUp,
+    DPadDown,
+    DPadLeft,
+    DPadRight,
+    Count
+};
+inline constexpr int ControllerButtonCount = static_cast<int>(ControllerButton::Count);
+// "A", "B", "X", "Y", "Back", "Start", "LeftShoulder", "RightShoulder", "DPadUp", ...
+[[nodiscard]] std::string_view ControllerButtonName(ControllerButton button);
+// The button of a name, ignoring case; nullopt for an unknown name.
+[[nodiscard]] std::optional<ControllerButton> ControllerButtonFromName(std::string_view name);
 
 class Input {
 public:
@@ -75,9 +98,16 @@ public:
     [[nodiscard]] float GetStickDeadZone() const { return _stickDeadZone; }
     // Clamped to 0..0.95.
     void SetStickDeadZone(float deadZone);
-    // "Horizontal": right arrow or D +1, left arrow or A -1, or the stick's x; "Vertical": up
-    // arrow or W +1, down arrow or S -1, or the stick's y. The keys win unless the stick is
-    // deflected further. -1..1; any other name reads 0 (and is logged once as a mistake).
+    // Controller buttons, latched per frame like keys.
+    [[nodiscard]] bool GetButton(ControllerButton button) const { return _buttonHeld.test(Index(button)); }
+    [[nodiscard]] bool GetButtonDown(ControllerButton button) const {
+        return _buttonDown.test(Index(button));
+    }
+    [[nodiscard]] bool GetButtonUp(ControllerButton button) const { return _buttonUp.test(Index(button)); }
+    // "Horizontal": right arrow, D or the d-pad's right +1, left arrow, A or the d-pad's left -1, or
+    // the stick's x; "Vertical": up arrow, W or d-pad up +1, down arrow, S or d-pad down -1, or the
+    // stick's y. The keys and the d-pad win unless the stick is deflected further. -1..1; any other name
+    // reads 0 (and is logged once as a mistake).
     [[nodiscard]] float GetAxis(std::string_view axisName) const;
 
     // ---- Backend side: raw events between frames ----
@@ -92,14 +122,23 @@ public:
     [[nodiscard]] bool IsKeyRawHeld(Key key) const { return _keyRawHeld.test(Index(key)); }
     // The stick's raw deflection, each component -1..1 (clamped), y up; zero when it lets go.
     void FeedStick(glm::vec2 deflection);
+    void FeedButtonDown(ControllerButton button);
+    void FeedButtonUp(ControllerButton button);
+    // Lets go of every held button and the stick (the controller went away or the window lost focus).
+    void ReleaseController();
 
     // Called by the frame loop once per frame: turns the raw events into this frame's state.
     void BeginFrame();
 
 private:
     using KeySet = std::bitset<KeyCount>;
+    using ButtonSet = std::bitset<ControllerButtonCount>;
     [[nodiscard]] static std::size_t Index(Key key) { return static_cast<std::size_t>(key); }
-    [[nodiscard]] float KeyAxis(Key plus, Key plusAlternative, Key minus, Key minusAlternative) const;
+    [[nodiscard]] static std::size_t Index(ControllerButton button) {
+        return static_cast<std::size_t>(button);
+    }
+    [[nodiscard]] float KeyAxis(Key plus, Key plusAlternative, ControllerButton plusPad, Key minus,
+                                Key minusAlternative, ControllerButton minusPad) const;
 
     bool _down = false, _held = false, _up = false;
     glm::vec2 _position{0, 0};
@@ -111,6 +150,9 @@ private:
 
     KeySet _keyDown, _keyHeld, _keyUp;
     KeySet _keyRawHeld, _keyPressedSinceFrame, _keyReleasedSinceFrame;
+
+    ButtonSet _buttonDown, _buttonHeld, _buttonUp;
+    ButtonSet _buttonRawHeld, _buttonPressedSinceFrame, _buttonReleasedSinceFrame;
 
     glm::vec2 _rawStick{0, 0};
     glm::vec2 _stick{0, 0};

@@ -44,13 +44,20 @@ void ScriptedInput::Feed(Input& input, int frame) {
             case Action::Stick:
                 input.FeedStick(step.position);
                 break;
+            case Action::ButtonDown:
+                input.FeedButtonDown(step.button);
+                break;
+            case Action::ButtonUp:
+                input.FeedButtonUp(step.button);
+                break;
         }
     }
 }
 
 namespace {
 
-constexpr const char* Actions = "press, move, release, tap, keydown, keyup, keytap or stick";
+constexpr const char* Actions =
+    "press, move, release, tap, keydown, keyup, keytap, stick, buttondown, buttonup or buttontap";
 
 bool ParseNumber(std::string_view word, float& value) {
     const auto result = std::from_chars(word.data(), word.data() + word.size(), value);
@@ -102,6 +109,24 @@ std::optional<ScriptedInput> ScriptedInput::Parse(std::string_view text, const s
             if (action != "keydown") {
                 steps.push_back(
                     {action == "keytap" ? After(frame) : frame, Action::KeyUp, {0, 0}, false, *key});
+            }
+            continue;
+        }
+
+        if (action == "buttondown" || action == "buttonup" || action == "buttontap") {
+            if (parts.size() != 3) return fail("'" + action + "' takes one button");
+            const std::optional<ControllerButton> button = ControllerButtonFromName(parts[2]);
+            if (!button)
+                return fail("unknown button '" + parts[2] + "' (A, B, X, Y, Back, Start, DPadUp, ...)");
+            if (action != "buttonup")
+                steps.push_back({frame, Action::ButtonDown, {0, 0}, false, Key::A, *button});
+            if (action != "buttondown") {
+                steps.push_back({action == "buttontap" ? After(frame) : frame,
+                                 Action::ButtonUp,
+                                 {0, 0},
+                                 false,
+                                 Key::A,
+                                 *button});
             }
             continue;
         }

@@ -37,9 +37,13 @@ public:
         "          Backspace, LeftShift, RightShift, LeftControl, RightControl, LeftAlt, RightAlt, F1-F12:\n"
         "            keydown KEY | keyup KEY | keytap KEY (down on FRAME, up on FRAME + 1)\n"
         "          the controller's left stick, X Y each -1..1 (right and up positive; 0 0 lets go):\n"
-        "            stick X Y\n";
+        "            stick X Y\n"
+        "          a controller button, BUTTON one of A, B, X, Y, Back, Start, LeftShoulder, RightShoulder,\n"
+        "          DPadUp, DPadDown, DPadLeft, DPadRight:\n"
+        "            buttondown BUTTON | buttonup BUTTON | buttontap BUTTON (down on FRAME, up on FRAME + "
+        "1)\n";
 
-    enum class Action { Press, Move, Release, KeyDown, KeyUp, Stick };
+    enum class Action { Press, Move, Release, KeyDown, KeyUp, Stick, ButtonDown, ButtonUp };
     struct Step {
         int frame = 0;
         Action action = Action::Press;
@@ -47,6 +51,7 @@ public:
         glm::vec2 position{0, 0};
         bool hasPosition = true;
         Key key = Key::A;
+        ControllerButton button = ControllerButton::A;
     };
 
     void Press(int frame, glm::vec2 position) { Add({frame, Action::Press, position, true}); }
@@ -64,6 +69,16 @@ public:
         KeyUp(After(frame), key);
     }
     void Stick(int frame, glm::vec2 deflection) { Add({frame, Action::Stick, deflection, true}); }
+    void ButtonDown(int frame, ControllerButton button) {
+        Add({frame, Action::ButtonDown, {0, 0}, false, Key::A, button});
+    }
+    void ButtonUp(int frame, ControllerButton button) {
+        Add({frame, Action::ButtonUp, {0, 0}, false, Key::A, button});
+    }
+    void ButtonTap(int frame, ControllerButton button) {
+        ButtonDown(frame, button);
+        ButtonUp(frame + 1, button);
+    }
 
     // Feeds the steps of `frame` (and any earlier ones not fed yet); call it before running that frame.
     void Feed(Input& input, int frame);

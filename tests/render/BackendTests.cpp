@@ -253,6 +253,33 @@ TEST(InputMapping, PhysicalKeysMapToTheirEngineKeys) {
     }
 }
 
+TEST(InputMapping, ControllerButtonsMapByTheirPlaceOnThePad) {
+    struct Case {
+        SDL_GameControllerButton button;
+        std::optional<ControllerButton> mapped;
+    };
+    const Case cases[] = {
+        {SDL_CONTROLLER_BUTTON_A, ControllerButton::A},
+        {SDL_CONTROLLER_BUTTON_B, ControllerButton::B},
+        {SDL_CONTROLLER_BUTTON_X, ControllerButton::X},
+        {SDL_CONTROLLER_BUTTON_Y, ControllerButton::Y},
+        {SDL_CONTROLLER_BUTTON_BACK, ControllerButton::Back},
+        {SDL_CONTROLLER_BUTTON_START, ControllerButton::Start},
+        {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, ControllerButton::LeftShoulder},
+        {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, ControllerButton::RightShoulder},
+        {SDL_CONTROLLER_BUTTON_DPAD_UP, ControllerButton::DPadUp},
+        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, ControllerButton::DPadDown},
+        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, ControllerButton::DPadLeft},
+        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, ControllerButton::DPadRight},
+        {SDL_CONTROLLER_BUTTON_GUIDE, std::nullopt},
+        {SDL_CONTROLLER_BUTTON_LEFTSTICK, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ControllerButtonFromSdl(c.button), c.mapped)
+            << SDL_GameControllerGetStringForButton(c.button);
+    }
+}
+
 TEST(InputMapping, ControllerAxesBecomeAStickWithYUp) {
     EXPECT_EQ(StickFromControllerAxes(0, 0), glm::vec2(0, 0));
     EXPECT_EQ(StickFromControllerAxes(32767, 32767), glm::vec2(1, -1));

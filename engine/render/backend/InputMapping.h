@@ -1,7 +1,8 @@
 #pragma once
 // Conversions from SDL's input to Engine::Input: pointer coordinates to screen pixels (origin
 // bottom-left; on a high-DPI display the drawable, in pixels, is larger than the window, in
-// points), physical keys to Engine::Key, and controller stick readings to -1..1.
+// points), physical keys to Engine::Key, controller stick readings to -1..1 and controller buttons to
+// Engine::ControllerButton.
 #include <algorithm>
 #include <cstdint>
 #include <optional>
@@ -80,6 +81,39 @@ namespace Engine {
         return std::clamp(static_cast<float>(value) / 32767.0f, -1.0f, 1.0f);
     };
     return {unit(x), -unit(y)};
+}
+
+// A controller button (SDL_GameControllerButton, whose numbers are fixed by SDL's ABI) to the
+// engine's; nullopt for the ones the game has no use for (guide, stick clicks, paddles, touchpad).
+[[nodiscard]] inline std::optional<ControllerButton> ControllerButtonFromSdl(int button) {
+    switch (button) {
+        case 0:
+            return ControllerButton::A;
+        case 1:
+            return ControllerButton::B;
+        case 2:
+            return ControllerButton::X;
+        case 3:
+            return ControllerButton::Y;
+        case 4:
+            return ControllerButton::Back;
+        case 6:
+            return ControllerButton::Start;
+        case 9:
+            return ControllerButton::LeftShoulder;
+        case 10:
+            return ControllerButton::RightShoulder;
+        case 11:
+            return ControllerButton::DPadUp;
+        case 12:
+            return ControllerButton::DPadDown;
+        case 13:
+            return ControllerButton::DPadLeft;
+        case 14:
+            return ControllerButton::DPadRight;
+        default:
+            return std::nullopt;
+    }
 }
 
 }  // namespace Engine

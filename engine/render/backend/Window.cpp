@@ -4,10 +4,13 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+
+#include <glm/common.hpp>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
@@ -66,9 +69,19 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
     Uint32 flags = SDL_WINDOW_OPENGL;
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (options.highDpi) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    // A size remembered on a bigger screen, or asked for on the command line, is kept within the
+    // desktop's usable area so the window's title bar stays reachable.
+    glm::ivec2 size{std::max(options.width, 1), std::max(options.height, 1)};
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+        size = glm::min(size, glm::ivec2(usable.w, usable.h));
+    }
     window->_window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                       options.width, options.height, flags);
+                                       size.x, size.y, flags);
+    window->_fullscreen = options.fullscreen;
+    window->_windowedSize = size;
     if (!window->_window) {
         std::string reason = std::string("cannot open a window (") + window->_driver + "): " + SDL_GetError();
         window.reset();
@@ -197,7 +210,7 @@ void Window::Handle(const SDL_Event& event, Scene& scene) {
         case SDL_CONTROLLERDEVICEREMOVED:
             if (_controller && event.cdevice.which == _controllerId) {
                 CloseController();
-                input.FeedStick({0, 0});
+                input.ReleaseController();
                 // Another one still connected takes over.
                 for (int i = 0; i < SDL_NumJoysticks() && !_controller; ++i) {
                     if (SDL_IsGameController(i)) OpenController(i);
@@ -210,6 +223,18 @@ void Window::Handle(const SDL_Event& event, Scene& scene) {
             if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) _stickRaw.y = event.caxis.value;
             input.FeedStick(StickFromControllerAxes(static_cast<std::int16_t>(_stickRaw.x),
                                                     static_cast<std::int16_t>(_stickRaw.y)));
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            if (!_controller || event.cbutton.which != _controllerId) break;
+            if (const std::optional<ControllerButton> button =
+                    ControllerButtonFromSdl(event.cbutton.button)) {
+                if (event.type == SDL_CONTROLLERBUTTONDOWN) {
+                    input.FeedButtonDown(*button);
+                } else {
+                    input.FeedButtonUp(*button);
+                }
+            }
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
@@ -250,7 +275,11 @@ void Window::Handle(const SDL_Event& event, Scene& scene) {
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     // Keys let go while another window has the keyboard are never reported.
                     input.ReleaseAllKeys();
+                    input.ReleaseController();
                     scene.NotifyApplicationFocus(false);
+                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    if (!_fullscreen) _windowedSize = GetSize();
                     break;
                 case SDL_WINDOWEVENT_MINIMIZED:
                     _minimized = true;
@@ -279,6 +308,21 @@ void Window::Handle(const SDL_Event& event, Scene& scene) {
         default:
             break;
     }
+}
+
+void Window::SetFullscreen(bool fullscreen) {
+    if (fullscreen == _fullscreen) return;
+    if (fullscreen) _windowedSize = GetSize();
+    if (SDL_SetWindowFullscreen(_window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        Log::Warning(std::string("Window: cannot switch full screen: ") + SDL_GetError());
+        return;
+    }
+    _fullscreen = fullscreen;
+    if (!fullscreen && _windowedSize.x > 0) SDL_SetWindowSize(_window, _windowedSize.x, _windowedSize.y);
+}
+
+glm::ivec2 Window::GetWindowedSize() const {
+    return _fullscreen ? _windowedSize : GetSize();
 }
 
 void Window::Present() {

@@ -48,6 +48,8 @@ struct WindowOptions {
     // offscreen driver instead of failing (screenshots, smoke tests). Nothing is shown then.
     bool offscreenWithoutDisplay = false;
     bool hidden = false;
+    // Full screen at the desktop's resolution; width and height stay the windowed size.
+    bool fullscreen = false;
 };
 
 class Window {
@@ -73,6 +75,12 @@ public:
     void SetKeyHandler(std::function<void(std::string_view keyName)> handler) {
         _keyHandler = std::move(handler);
     }
+
+    // Full screen at the desktop's resolution, or back to the window's last windowed size (F11).
+    void SetFullscreen(bool fullscreen);
+    [[nodiscard]] bool IsFullscreen() const { return _fullscreen; }
+    // The window's size in points when not full screen (what to remember for the next run).
+    [[nodiscard]] glm::ivec2 GetWindowedSize() const;
 
     // Shows the frame drawn since the last Present.
     void Present();
@@ -111,6 +119,8 @@ private:
     int _controllerId = -1;                      // its joystick instance id
     glm::ivec2 _stickRaw{0, 0};                  // its left stick, SDL units
     bool _quitRequested = false;
+    bool _fullscreen = false;
+    glm::ivec2 _windowedSize{0, 0};  // the last size seen while windowed
     bool _minimized = false;
     bool _paused = false;
 };

@@ -52,6 +52,39 @@ TEST(InputTest, ReleasingAllKeysReportsEachHeldKeyUpOnce) {
     EXPECT_EQ(input.GetAxis("Horizontal"), 0.0f);
 }
 
+TEST(InputTest, ControllerButtonsLatchLikeKeysAndTheDPadAims) {
+    using Engine::ControllerButton;
+    Input input;
+    input.FeedButtonDown(ControllerButton::A);
+    input.FeedButtonUp(ControllerButton::A);
+    input.FeedButtonDown(ControllerButton::DPadLeft);
+    input.BeginFrame();
+    EXPECT_TRUE(input.GetButtonDown(ControllerButton::A) && input.GetButtonUp(ControllerButton::A));
+    EXPECT_FALSE(input.GetButtonDown(ControllerButton::B));
+    EXPECT_EQ(input.GetAxis("Horizontal"), -1.0f);
+    input.BeginFrame();
+    EXPECT_FALSE(input.GetButton(ControllerButton::A));
+    EXPECT_TRUE(input.GetButton(ControllerButton::DPadLeft));
+    EXPECT_FALSE(input.GetButtonDown(ControllerButton::DPadLeft));
+
+    // A controller that goes away lets go of what it held, once, and of its stick.
+    input.FeedStick({0, 1});
+    input.ReleaseController();
+    input.BeginFrame();
+    EXPECT_TRUE(input.GetButtonUp(ControllerButton::DPadLeft));
+    EXPECT_EQ(input.GetAxis("Horizontal"), 0.0f);
+    EXPECT_EQ(input.GetAxis("Vertical"), 0.0f);
+    input.BeginFrame();
+    EXPECT_FALSE(input.GetButtonUp(ControllerButton::DPadLeft));
+
+    for (const char* name : {"a", "DPadDown", "start", "leftshoulder"}) {
+        const auto button = Engine::ControllerButtonFromName(name);
+        ASSERT_TRUE(button) << name;
+        EXPECT_TRUE(Engine::ControllerButtonFromName(Engine::ControllerButtonName(*button)) == button);
+    }
+    EXPECT_FALSE(Engine::ControllerButtonFromName("Guide"));
+}
+
 TEST(InputTest, StickDeadZoneIsRadialAndRescaled) {
     struct Case {
         const char* name;

@@ -81,6 +81,31 @@ TEST(ScriptedInputTest, KeysAndTheStickReachTheirFrames) {
     EXPECT_TRUE(script->IsDone());
 }
 
+TEST(ScriptedInputTest, ControllerButtonsReachTheirFrames) {
+    using Engine::ControllerButton;
+    std::string error;
+    auto script = ScriptedInput::Parse(
+        "1 buttondown a\n"
+        "3 buttonup A\n"
+        "4 buttontap DPadRight\n",
+        "test input", error);
+    ASSERT_TRUE(script) << error;
+    Engine::Input input;
+    std::vector<std::string> seen;
+    for (int frame = 0; frame < 7; ++frame) {
+        script->Feed(input, frame);
+        input.BeginFrame();
+        std::string state;
+        state += input.GetButtonDown(ControllerButton::A) ? 'D' : '.';
+        state += input.GetButton(ControllerButton::A) ? 'H' : '.';
+        state += input.GetButtonUp(ControllerButton::A) ? 'U' : '.';
+        state += " " + std::to_string(static_cast<int>(input.GetAxis("Horizontal")));
+        seen.push_back(state);
+    }
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"... 0", "DH. 0", ".H. 0", "..U 0", "... 1", "... 0", "... 0"}));
+}
+
 TEST(ScriptedInputTest, StepsOutOfOrderAreSortedAndAFrameKeepsItsOrder) {
     ScriptedInput script;
     script.Release(4);
@@ -107,6 +132,8 @@ TEST(ScriptedInputTest, BadLinesNameTheLineAndTheReason) {
         {"4 keytap Q W", "line 1: 'keytap' takes one key"},
         {"4 keyup Kp5", "line 1: unknown key 'Kp5'"},
         {"4 stick 1", "line 1: 'stick' takes a deflection X Y"},
+        {"4 buttontap", "line 1: 'buttontap' takes one button"},
+        {"4 buttondown Guide", "line 1: unknown button 'Guide'"},
         {"4 stick 1.5 0", "line 1: the stick's X and Y must each lie in -1..1, got '1.5 0'"},
         {"4 stick 0 nan", "line 1: the stick's X and Y must each lie in -1..1"},
         {"2147483647 tap 1 2", "line 1: the frame must be at most 2147483646, got '2147483647'"},
