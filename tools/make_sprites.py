@@ -267,13 +267,13 @@ def arrow():
 
 
 def aim_marker():
-    """The keyboard and controller aim, lying on the track: a ring with four ticks and a centre dot."""
-    ring = outline(disc(0, 0, 46), 5.0)
-    ticks = [capsule(0, 38, 0, 58, 4.0), capsule(0, -38, 0, -58, 4.0),
-             capsule(38, 0, 58, 0, 4.0), capsule(-38, 0, -58, 0, 4.0)]
-    # A soft dark rim keeps it readable on the light track.
+    """The keyboard and controller aim, lying on the track: a ring with four ticks and a centre dot,
+    white in a dark rim so it reads on light and dark tracks alike."""
+    ring = outline(disc(0, 0, 44), 6.0)
+    ticks = [capsule(0, 34, 0, 56, 5.0), capsule(0, -34, 0, -56, 5.0),
+             capsule(34, 0, 56, 0, 5.0), capsule(-34, 0, -56, 0, 5.0)]
     shape = union(ring, disc(0, 0, 9), *ticks)
-    return 128, 128, [layer(DARK, grow(shape, 3.0), soft=3.0, alpha=0.7), layer(1.0, shape)]
+    return 128, 128, [layer(0.12, grow(shape, 4.5), soft=2.0, alpha=0.85), layer(1.0, shape)]
 
 
 SPRITES = {

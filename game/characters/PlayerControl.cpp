@@ -76,11 +76,9 @@ void PlayerControl::HandleControl() {
     direction = Engine::Normalized(direction);
 
     const float throwDistance = ThrowDistance();
-    const glm::vec3 origin(position.x, AimHeight, position.z);
     Engine::RaycastHit hit;
-    auto& physics = GetScene().GetSystem<Engine::PhysicsWorld>();
     glm::vec3 throwPoint;
-    if (physics.SphereCast(origin, AimRadius, direction, hit, throwDistance, AimMask)) {
+    if (CastToward(direction, hit)) {
         SceneObject& hitObject = hit.collider->GetSceneObject();
         if (auto* rival = hitObject.GetComponent<PlayableCharacter>()) {
             _bot = rival;
@@ -96,6 +94,22 @@ void PlayerControl::HandleControl() {
     _direction = direction;
 
     if (!_playerAnimController->IsThrowing()) _playerAnimController->StartThrowing();
+}
+
+bool PlayerControl::CastToward(const glm::vec3& direction, Engine::RaycastHit& hit) const {
+    const glm::vec3 position = GetTransform().GetPosition();
+    const glm::vec3 origin(position.x, AimHeight, position.z);
+    auto& physics = GetScene().GetSystem<Engine::PhysicsWorld>();
+    return physics.SphereCast(origin, AimRadius, direction, hit, ThrowDistance(), AimMask);
+}
+
+bool PlayerControl::HasTargetToward(const glm::vec3& point) const {
+    const glm::vec3 position = GetTransform().GetPosition();
+    glm::vec3 direction = point - position;
+    direction.y = 0;
+    if (point.z < position.z || glm::dot(direction, direction) < 1e-6f) return false;
+    Engine::RaycastHit hit;
+    return CastToward(Engine::Normalized(direction), hit);
 }
 
 void PlayerControl::OnShootStarted() {

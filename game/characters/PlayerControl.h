@@ -16,7 +16,8 @@
 
 namespace Engine {
 class Camera;
-}
+struct RaycastHit;
+}  // namespace Engine
 class GameManager;
 class PlayableCharacter;
 class PlayerAnimController;
@@ -58,6 +59,8 @@ public:
     [[nodiscard]] std::optional<glm::vec3> GetControlWorldPosition(glm::vec2 mousePosition) const;
     // One frame of press handling: aims and starts the throw animation on a press.
     void HandleControl();
+    // Whether a press aimed at `point` (on the track) would find a wall or a rival within range now.
+    [[nodiscard]] bool HasTargetToward(const glm::vec3& point) const;
 
     // The aim of the last accepted press.
     [[nodiscard]] Wall* AimedWall() const { return _wall.Get(); }
@@ -73,6 +76,8 @@ protected:
 private:
     // The throw animation released the kunai: throw at the stored target.
     void OnShootStarted();
+    // The aiming cast from the character along `direction` (flat) within the throw range.
+    bool CastToward(const glm::vec3& direction, Engine::RaycastHit& hit) const;
 
     Ref<Engine::Camera> _camera;
     Ref<Wall> _wall;

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "engine/physics/Layers.h"
+#include "engine/render/SpriteRenderer.h"
+#include "game/characters/AimMarker.h"
 #include "game/characters/PlayerFeverController.h"
 #include "game/characters/PlayersManager.h"
 #include "game/levels/DebugLogController.h"
@@ -22,6 +24,7 @@
 #include "game/presentation/SimpleCameraFollower.h"
 #include "game/presentation/StandingsTemplates.h"
 #include "game/presentation/UIController.h"
+#include "game/scene/KeyControls.h"
 #include "game/scene/LevelBotsApplier.h"
 
 namespace {
@@ -143,5 +146,26 @@ GameSceneRefs BuildGameScene(Scene& scene, const LevelCatalogueSpec& catalogue, 
     for (const BotCharacterRefs& bot : refs.botParts)
         sounds._rivals.push_back({bot.character, bot.thrower, bot.anim});
     refs.sounds = sounds;
+
+    // The keyboard's and the controller's finger, after the HUD so its buttons are there to press.
+    SceneObject& aimObject = scene.CreateObject("Aim Marker");
+    aimObject.GetTransform().SetEulerAngles({90, 0, 0});  // the ring's face (-z) looks up
+    auto& ring = aimObject.AddComponent<Engine::SpriteRenderer>();
+    ring.SetSprite("aim_marker");
+    ring.SetSize({tuning.aimMarkerSize, tuning.aimMarkerSize});
+    auto& aim = aimObject.AddComponent<AimMarker>();
+    aim._playerControl = refs.playerParts.control;
+    aim._marker = ring;
+    aim._levelManager = levelManager;
+    aim._restDistance = tuning.aimRestDistance;
+    refs.aim = aim;
+    auto& keys = aimObject.AddComponent<KeyControls>();
+    keys._aim = aim;
+    keys._gameManager = gameManager;
+    keys._nextLevelButton = refs.hud.nextLevelButton;
+    keys._replayButton = refs.hud.replayButton;
+    keys._hapticToggle = refs.hud.hapticToggle;
+    keys._soundToggle = refs.hud.soundToggle;
+    refs.keyControls = keys;
     return refs;
 }

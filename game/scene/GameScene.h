@@ -4,7 +4,8 @@
 // after the whole scene is wired, in this order: the level container, the level views (ground
 // colour and skies), the level manager's object
 // (loader, catalogue, completion detector, level manager), the game manager, the HUD, the player's
-// character, the bots, the players' manager, the race camera, the race's sounds.
+// character, the bots, the players' manager, the race camera, the race's sounds, the keyboard and
+// controller's aim marker and controls.
 #include <vector>
 
 #include "game/Common.h"
@@ -14,7 +15,9 @@
 #include "game/scene/CharacterTemplates.h"
 #include "game/scene/Tuning.h"
 
+class AimMarker;
 class GameManager;
+class KeyControls;
 class LevelCompleteDetector;
 class LevelDataProvider;
 class LevelEnvironment;
@@ -49,6 +52,8 @@ struct GameSceneRefs {
     // The levels' shared ground material, the skies and the components that colour them.
     LevelViewRefs views;
     Ref<RaceSounds> sounds;
+    Ref<AimMarker> aim;
+    Ref<KeyControls> keyControls;
 };
 
 // Builds the game scene into `scene` with the levels of `catalogue` in play order.

@@ -70,6 +70,11 @@ struct Tuning {
     // The end framing stands in front of the character looking back and down at the race's own 35
     // degrees, so the turn to it is a pure turn about the vertical (no roll on the way).
     glm::vec3 cameraEndOffset{0, 4.5f, 8.5f};
+
+    // The keyboard's and the controller's aim: where it rests ahead of the player, metres, and the
+    // ring's diameter on the track.
+    float aimRestDistance = 10;
+    float aimMarkerSize = 2.4f;
     // Where the level instances are placed.
     glm::vec3 levelContainerPosition{0, 0, 0};
     // The headless frame time.
