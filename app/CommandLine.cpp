@@ -18,8 +18,9 @@ const char* const GameHelp =
     R"(The headless screen is 540 x 960 pixels. Example: hold the finger down from frame 31 to frame 90.
   31 press 270 400
   90 release
-A race waits for the first touch after frame 30. The race plays with the finger alone: keys and the
-stick in an input file are read but change nothing in it.
+A race waits for the first touch after frame 30. Keys and controller buttons in an input file play as
+in the window: Space, Enter or button A press the finger at the aim marker; the arrows, WASD, the
+d-pad or the stick move the marker. Example: "40 keytap Space" starts the race and throws ahead.
 
 Simulated ads and purchases (--monetize): comma-separated "FRAME:COMMAND" steps, COMMAND one of
   fs (interstitial shown), rv (rewarded video, rewarded), rv-noreward, iap (purchase), iap-fail
@@ -28,14 +29,30 @@ Example: --monetize 200:fs,400:iap
 Analytics go to analytics.jsonl in the data directory (rotated at 4 MiB); --print-analytics also
 prints every event and user data value to the terminal.
 
-In the window: the mouse button or a touch is the finger; Escape quits; F1 or M opens the development
-menu (next level, test complete / fail / progress events, simulated ads and purchases). Sound plays
-through the audio device; without one (or with SDL_AUDIODRIVER=dummy) the game says so and stays silent.
-The HUD's speaker button switches sound on and off and is remembered; --mute silences one run.
+In the window: the mouse button or a touch is the finger. With the keyboard, the arrow keys (or WASD)
+move the aim marker on the track and Space or Enter press there (and press a pop-up's button); H
+switches haptics, O sound. A game controller: the left stick (or d-pad) aims, A presses, X haptics,
+Y sound. F11 switches full screen; the window's size is remembered. Escape quits; F1 or M opens the
+development menu (next level, test complete / fail / progress events, simulated ads and purchases).
+Sound plays through the audio device; without one (or with SDL_AUDIODRIVER=dummy) the game says so
+and stays silent. The HUD's speaker button switches sound on and off and is remembered; --mute
+silences one run.
 
-Exit codes: 0 done; 2 a bad command line (option, value, input file, data directory, no display);
-3 malformed level content or checkpoint; 4 the run failed (window, screenshot, races that did not
-finish, preferences that could not be saved).)";
+Assets (levels, sprites, sounds) come from --assets-dir, else the installed data folder beside the
+executable (<prefix>/share/kunai-race), else this build's source tree. Text is drawn in DejaVu Sans
+(fonts-dejavu-core). The log shows warnings and errors (-v adds information, -q only errors) and is
+also kept, information included, in $XDG_STATE_HOME/kunai-race/kunai-race.log (default
+~/.local/state; rotated at 1 MiB, three old files kept).
+
+Exit codes:
+  0  done (also after --help and --version; --check-levels: every level file is fine)
+  2  a bad command line: an option or value, --window-size, --assets-dir, the input file, the data
+     directory, no display for the window
+  3  bad game content: level files or catalogue (--check-levels lists every error), a checkpoint, no
+     assets directory found
+  4  the run failed: the window, the screenshot, races that did not finish, the preferences could
+     not be saved
+)";
 
 bool HasDisplay() {
     const char* x11 = std::getenv("DISPLAY");
@@ -85,6 +102,26 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLi
     app.add_flag("--fixed-step", command.fixedStep,
                  "In the window, every frame is 1/60 s of game time however long it took, so a frame "
                  "number shows the moment the headless run shows (screenshots, smoke tests)");
+    app.set_version_flag("--version", std::string("kunai-race ") + KUNAI_VERSION);
+    std::string windowSize;
+    app.add_option(
+        "--window-size", windowSize,
+        "The window's size in points, WIDTHxHEIGHT (default: as the last run left it, else 540x960)");
+    app.add_flag("--fullscreen", command.fullscreen, "Start full screen (F11 switches)");
+    app.add_option("--assets-dir", command.assetsDir,
+                   "Directory of the levels, sprites and sounds (default: the installed ones)");
+    app.add_option("--check-levels", command.checkLevelsDir,
+                   "Check every level file and the catalogue in DIR, print every error, exit 0 or 3");
+    std::string logLevel;
+    bool verboseFlag = false, quietFlag = false;
+    auto* verbose =
+        app.add_flag("-v,--verbose", verboseFlag, "Show information lines in the terminal's log too");
+    auto* quiet = app.add_flag("-q,--quiet", quietFlag, "Show only errors in the terminal's log");
+    auto* level = app.add_option("--log-level", logLevel,
+                                 "The terminal's log from this level up: info, warning (default), error, "
+                                 "exception");
+    verbose->excludes(quiet)->excludes(level);
+    quiet->excludes(level);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
@@ -92,8 +129,30 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLi
         return app.exit(error) == 0 ? ExitCode::Ok : ExitCode::BadArguments;
     }
 
-    const Engine::AssetsLookup assets = FindGameAssets("");
-    if (assets.directory.empty()) return Fail(ExitCode::BadContent, assets.ErrorMessage());
+    if (!logLevel.empty()) {
+        const std::optional<Engine::LogLevel> named = Engine::LogLevelFromName(logLevel);
+        if (!named) {
+            return Fail(ExitCode::BadArguments,
+                        "--log-level: '" + logLevel + "' is not info, warning, error or exception");
+        }
+        command.logLevel = *named;
+    } else if (verboseFlag) {
+        command.logLevel = Engine::LogLevel::Info;
+    } else if (quietFlag) {
+        command.logLevel = Engine::LogLevel::Error;
+    }
+    if (!windowSize.empty()) {
+        std::string reason;
+        command.windowSize = ParseWindowSize(windowSize, &reason);
+        if (!command.windowSize) return Fail(ExitCode::BadArguments, "--window-size: " + reason);
+    }
+
+    const Engine::AssetsLookup assets = FindGameAssets(command.assetsDir);
+    if (assets.directory.empty()) {
+        // A wrong --assets-dir is a bad argument; an installation without its assets is bad content.
+        return Fail(command.assetsDir.empty() ? ExitCode::BadContent : ExitCode::BadArguments,
+                    assets.ErrorMessage());
+    }
     Engine::SetAssetsDirectory(assets.directory);
     if (command.levelsDir.empty()) command.levelsDir = assets.directory + "/levels";
 
@@ -101,6 +160,7 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLi
     std::optional<ScriptedMonetization> monetization = ScriptedMonetization::Parse(monetize, error);
     if (!monetization) return Fail(ExitCode::BadArguments, error);
     command.monetization = std::move(*monetization);
+    if (!command.checkLevelsDir.empty()) return std::nullopt;
     if (command.balance) {
         command.balanceReport.levelsDir = command.levelsDir;
         return std::nullopt;

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "app/Balance.h"
+#include "app/WindowRun.h"
+#include "engine/platform/Log.h"
 #include "game/scene/ScriptedMonetization.h"
 
 struct CommandLine {
@@ -37,8 +39,19 @@ struct CommandLine {
     int screenshotFrame = 60;
     // Every window frame is 1/60 s of game time (--fixed-step).
     bool fixedStep = false;
+    // The window's size and full screen (empty: remembered from the last run).
+    std::optional<WindowSize> windowSize;
+    bool fullscreen = false;
+    // --assets-dir (empty: the installed data folder, else the source tree); the one found is set for
+    // the process as the command line is read.
+    std::string assetsDir;
+    // --check-levels DIR: check that folder's levels instead of playing (empty: play).
+    std::string checkLevelsDir;
+    // The terminal shows the log from this level up (-v: Info, -q: Error, --log-level).
+    Engine::LogLevel logLevel = Engine::LogLevel::Warning;
 };
 
 // Reads the arguments into `command`. Returns the exit code when the program ends here (0 after
-// --help, ExitCode::BadArguments after reporting a bad argument on stderr); nullopt to run.
+// --help or --version, ExitCode::BadArguments after reporting a bad argument on stderr,
+// ExitCode::BadContent when no assets directory is found); nullopt to run.
 [[nodiscard]] std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLine& command);

@@ -118,6 +118,8 @@ int GameRun::Play() {
     window.fixedStep = _command.fixedStep;
     window.frames = _command.frames;
     window.mute = _command.mute;
+    window.size = _command.windowSize;
+    window.fullscreen = _command.fullscreen;
     window.beforeFrame = [this] {
         BeforeFrame();
         return !g_stopRequested && RacesLeft();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <limits>
@@ -15,6 +16,7 @@
 #include "engine/platform/Clipboard.h"
 #include "engine/platform/Haptics.h"
 #include "engine/platform/Log.h"
+#include "engine/prefs/PrefsStore.h"
 #include "engine/render/backend/RenderSystem.h"
 #include "engine/render/backend/SdlClipboard.h"
 #include "engine/render/backend/SdlRumbleHaptics.h"
@@ -133,6 +135,34 @@ double Milliseconds(Clock::duration duration) {
 
 }  // namespace
 
+std::optional<WindowSize> ParseWindowSize(std::string_view text, std::string* error) {
+    const auto fail = [&](const std::string& reason) -> std::optional<WindowSize> {
+        if (error) *error = "'" + std::string(text) + "' " + reason;
+        return std::nullopt;
+    };
+    const size_t x = text.find_first_of("xX");
+    if (x == std::string_view::npos) return fail("is not WIDTHxHEIGHT (e.g. 540x960)");
+    int sides[2] = {0, 0};
+    const std::string_view parts[2] = {text.substr(0, x), text.substr(x + 1)};
+    for (int i = 0; i < 2; ++i) {
+        const std::string_view part = parts[i];
+        const auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), sides[i]);
+        const bool digits = !part.empty() && part.find_first_not_of("0123456789") == std::string_view::npos;
+        if (!digits || ec == std::errc::invalid_argument || end != part.data() + part.size()) {
+            return fail("is not WIDTHxHEIGHT (e.g. 540x960)");
+        }
+        if (ec == std::errc::result_out_of_range || sides[i] < MinWindowSide || sides[i] > MaxWindowSide) {
+            return fail("has a side outside " + std::to_string(MinWindowSide) + " to " +
+                        std::to_string(MaxWindowSide));
+        }
+    }
+    return WindowSize{sides[0], sides[1]};
+}
+
+std::string FormatWindowSize(WindowSize size) {
+    return std::to_string(size.width) + "x" + std::to_string(size.height);
+}
+
 bool RunDevMenuKey(GameSession& session, std::string_view key) {
     const GameSceneRefs& refs = session.Refs();
     if (key == "1") {
@@ -157,9 +187,26 @@ bool RunDevMenuKey(GameSession& session, std::string_view key) {
 int RunWindowed(GameSession& session, const WindowRunOptions& options) {
     Scene& scene = session.GetScene();
 
+    Engine::PrefsStore& prefs = scene.GetPrefs();
     Engine::WindowOptions windowOptions;
     windowOptions.offscreenWithoutDisplay = options.offscreenWithoutDisplay;
     windowOptions.vsync = !options.unpaced;
+    WindowSize size;
+    if (options.size) {
+        size = *options.size;
+    } else if (const std::string stored = prefs.GetString(WindowSizeKey, ""); !stored.empty()) {
+        std::string reason;
+        if (const auto remembered = ParseWindowSize(stored, &reason)) {
+            size = *remembered;
+        } else {
+            Engine::Log::Warning("Window: the remembered size " + reason + "; opening at " +
+                                 FormatWindowSize(size));
+        }
+    }
+    windowOptions.width = size.width;
+    windowOptions.height = size.height;
+    windowOptions.fullscreen =
+        options.fullscreen || (!options.size && prefs.GetInt(WindowFullscreenKey, 0) == 1);
     std::string error;
     std::unique_ptr<Engine::Window> window = Engine::Window::Open(windowOptions, &error);
     if (!window) {
@@ -178,7 +225,9 @@ int RunWindowed(GameSession& session, const WindowRunOptions& options) {
 
     DevMenu menu(scene);
     window->SetKeyHandler([&](std::string_view key) {
-        if (key == "F1" || key == "M") {
+        if (key == "F11") {
+            window->SetFullscreen(!window->IsFullscreen());
+        } else if (key == "F1" || key == "M") {
             menu.Toggle();
         } else if (menu.IsOpen() && RunDevMenuKey(session, key)) {
             const auto entry = std::find_if(MenuEntries.begin(), MenuEntries.end(),
@@ -214,6 +263,13 @@ int RunWindowed(GameSession& session, const WindowRunOptions& options) {
     const Engine::WindowLoopResult result = Engine::RunWindowLoop(*window, scene, loopOptions, hooks);
     int exitCode = ExitCode::Ok;
     if (!result.screenshotError.empty()) exitCode = Fail(ExitCode::RunFailed, result.screenshotError);
+    // Remembered for the next run; a size never seen by this window (minimised from the start) is not.
+    if (const glm::ivec2 windowed = window->GetWindowedSize(); windowed.x > 0 && windowed.y > 0) {
+        const WindowSize kept{std::clamp(windowed.x, MinWindowSide, MaxWindowSide),
+                              std::clamp(windowed.y, MinWindowSide, MaxWindowSide)};
+        prefs.SetString(WindowSizeKey, FormatWindowSize(kept));
+    }
+    prefs.SetInt(WindowFullscreenKey, window->IsFullscreen() ? 1 : 0);
     if (!session.Quit()) exitCode = Fail(ExitCode::RunFailed, "could not save the preferences");
     return exitCode;
 }

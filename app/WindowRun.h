@@ -3,6 +3,7 @@
 // through SDL2_mixer, real-time frames at the 60 fps target, screenshots and the development menu. Every
 // frame is the session's own frame step (GameSession::RunFrame), as in the headless run.
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,8 +23,32 @@ struct WindowFrameStats {
     Engine::RenderSystem::Stats render;
 };
 
+// A window's size in points.
+struct WindowSize {
+    int width = 540;
+    int height = 960;
+    bool operator==(const WindowSize&) const = default;
+};
+// The sizes a window may be given, each side.
+inline constexpr int MinWindowSide = 160;
+inline constexpr int MaxWindowSide = 16384;
+// "WIDTHxHEIGHT" ("540x960"; the x may be upper case), each side MinWindowSide to MaxWindowSide.
+// nullopt with the reason in *error for anything else.
+[[nodiscard]] std::optional<WindowSize> ParseWindowSize(std::string_view text, std::string* error = nullptr);
+[[nodiscard]] std::string FormatWindowSize(WindowSize size);
+
+// Preferences-store keys of the window, kept between runs: its windowed size ("540x960") and whether
+// it was full screen (1 or 0).
+inline constexpr std::string_view WindowSizeKey = "WindowSize";
+inline constexpr std::string_view WindowFullscreenKey = "IsWindowFullscreen";
+
 // How to run the window.
 struct WindowRunOptions {
+    // The window's size (--window-size); empty: the size remembered from the last run, else 540 x 960.
+    std::optional<WindowSize> size;
+    // Full screen (--fullscreen); without it, full screen when the last run ended so (and no size is
+    // given). F11 switches either way.
+    bool fullscreen = false;
     // Written as a PNG of the frame whose engine frame counter is screenshotFrame (empty: none).
     std::string screenshotPath;
     int screenshotFrame = 60;
@@ -45,8 +70,10 @@ struct WindowRunOptions {
     std::function<void(const WindowFrameStats&)> afterFrame;
 };
 
-// Opens a 540 x 960 resizable window and plays `session` in it until the player quits or the frame
-// limit is reached; sends the quit notification and flushes the preferences on the way out.
+// Opens a resizable window (540 x 960 unless told or remembered otherwise) and plays `session` in it
+// until the player quits or the frame limit is reached; remembers the window's size and full screen
+// in the session's preferences, sends the quit notification and flushes the preferences on the way
+// out.
 // Returns ExitCode::Ok, or ExitCode::RunFailed when the window could not open, the screenshot could
 // not be written or the preferences could not be saved (each reported on stderr).
 int RunWindowed(GameSession& session, const WindowRunOptions& options);

@@ -1,14 +1,18 @@
 // kunai-race: the game's executable. It reads the command line, builds the run and plays it, in the
-// window or headless (--headless) at a fixed 1/60 s frame; --balance prints the balance report instead.
+// window or headless (--headless) at a fixed 1/60 s frame, logging to the terminal and the run's log
+// file; --balance prints the balance report and --check-levels checks a levels folder instead.
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 
 #include "app/Balance.h"
+#include "app/CheckLevels.h"
 #include "app/CommandLine.h"
 #include "app/ExitCodes.h"
 #include "app/GameRun.h"
+#include "app/RunLog.h"
 #include "engine/render/backend/Allocator.h"
 
 namespace {
@@ -32,7 +36,10 @@ int main(int argc, char** argv) {
     Engine::TuneAllocatorForSoftwareGL();
     CommandLine command;
     if (const std::optional<int> exitCode = ParseCommandLine(argc, argv, command)) return *exitCode;
+    Engine::Log::SetTerminalLevel(command.logLevel);
+    if (!command.checkLevelsDir.empty()) return CheckLevels(command.checkLevelsDir, std::cout);
     if (command.balance) return PrintBalanceReport(command.balanceReport);
+    const std::unique_ptr<Engine::ScopedLogSink> logFile = OpenRunLog(argc, argv);
     int exitCode = ExitCode::Ok;
     const std::unique_ptr<GameRun> run = GameRun::Build(std::move(command), exitCode);
     return run ? run->Play() : exitCode;

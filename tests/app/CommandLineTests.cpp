@@ -42,6 +42,13 @@ TEST(CommandLineTest, RefusesBadArgumentsWithExitTwoAndTheReason) {
         {{"--headless", "--frames", "0"}, "--frames"},
         {{"--headless", "--races", "2", "--bogus"}, "--bogus"},
         {{"--headless", "--races", "2", "--input", "/nonexistent/input.txt"}, "--input"},
+        {{"--window-size", "800"}, "--window-size: '800' is not WIDTHxHEIGHT"},
+        {{"--window-size", "20x20"}, "--window-size: '20x20' has a side outside 160 to 16384"},
+        {{"--window-size"}, "--window-size"},
+        {{"--headless", "--frames", "5", "--log-level", "loud"}, "--log-level: 'loud' is not info"},
+        {{"--headless", "--frames", "5", "-v", "-q"}, "excludes"},
+        {{"--headless", "--frames", "5", "--assets-dir", "/nonexistent/assets"},
+         "/nonexistent/assets (--assets-dir: does not exist)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -51,8 +58,41 @@ TEST(CommandLineTest, RefusesBadArgumentsWithExitTwoAndTheReason) {
     }
 }
 
-TEST(CommandLineTest, HelpEndsTheProgramWithExitZero) {
+TEST(CommandLineTest, HelpAndVersionEndTheProgramWithExitZero) {
     EXPECT_EQ(Parse({"--help"}).exitCode, ExitCode::Ok);
+    EXPECT_EQ(Parse({"--version"}).exitCode, ExitCode::Ok);
+}
+
+TEST(CommandLineTest, WindowLogAndLevelCheckOptions) {
+    struct Case {
+        std::vector<const char*> arguments;
+        Engine::LogLevel level;
+    };
+    const Case cases[] = {
+        {{"--headless", "--frames", "5"}, Engine::LogLevel::Warning},  // no information lines by default
+        {{"--headless", "--frames", "5", "-v"}, Engine::LogLevel::Info},
+        {{"--headless", "--frames", "5", "--quiet"}, Engine::LogLevel::Error},
+        {{"--headless", "--frames", "5", "--log-level", "EXCEPTION"}, Engine::LogLevel::Exception},
+    };
+    for (const Case& c : cases) {
+        const Parsed parsed = Parse(c.arguments);
+        ASSERT_EQ(parsed.exitCode, std::nullopt) << parsed.errors;
+        EXPECT_EQ(parsed.command.logLevel, c.level);
+    }
+    const Parsed window = Parse({"--headless", "--window-size", "720x1280", "--fullscreen", "--frames", "3"});
+    ASSERT_EQ(window.exitCode, std::nullopt) << window.errors;
+    EXPECT_EQ(window.command.windowSize, (WindowSize{720, 1280}));
+    EXPECT_TRUE(window.command.fullscreen);
+    EXPECT_EQ(Parse({"--frames", "3"}).command.windowSize, std::nullopt);
+
+    // The level check needs neither a display nor a stop condition.
+    const Parsed check = Parse({"--check-levels", "somewhere"});
+    ASSERT_EQ(check.exitCode, std::nullopt) << check.errors;
+    EXPECT_EQ(check.command.checkLevelsDir, "somewhere");
+    // A given assets folder is the one used.
+    const Parsed assets = Parse({"--headless", "--frames", "5", "--assets-dir", KUNAI_ASSETS_DIR});
+    ASSERT_EQ(assets.exitCode, std::nullopt) << assets.errors;
+    EXPECT_EQ(assets.command.levelsDir, std::string(KUNAI_ASSETS_DIR) + "/levels");
 }
 
 TEST(CommandLineTest, AcceptedArgumentsFillTheCommand) {

@@ -6,9 +6,12 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "app/WindowRun.h"
+#include "engine/prefs/PrefsStore.h"
 #include "game/levels/PlayableCharacter.h"
 #include "game/scene/GameSession.h"
 #include "support/TestScene.h"
@@ -79,6 +82,75 @@ TEST(WindowRunTest, TheWindowPlaysTheHeadlessRaceFrameForFramePopupContinuationI
         EXPECT_EQ(session.Races()[i].seconds, headless.races[i].seconds);
     }
     EXPECT_EQ(session.Refs().player->GetTransform().GetPosition(), headless.player);
+}
+
+TEST(WindowSizeTest, ParsesWidthByHeightAndRefusesEverythingElse) {
+    struct Case {
+        const char* text;
+        std::optional<WindowSize> size;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"540x960", WindowSize{540, 960}, ""},
+        {"1920X1080", WindowSize{1920, 1080}, ""},
+        {"160x16384", WindowSize{160, 16384}, ""},
+        {"540", std::nullopt, "is not WIDTHxHEIGHT"},
+        {"x960", std::nullopt, "is not WIDTHxHEIGHT"},
+        {"540x", std::nullopt, "is not WIDTHxHEIGHT"},
+        {"540x960x2", std::nullopt, "is not WIDTHxHEIGHT"},
+        {" 540x960", std::nullopt, "is not WIDTHxHEIGHT"},
+        {"+540x960", std::nullopt, "is not WIDTHxHEIGHT"},
+        {"-540x960", std::nullopt, "is not WIDTHxHEIGHT"},
+        {"540.5x960", std::nullopt, "is not WIDTHxHEIGHT"},
+        {"wide x tall", std::nullopt, "is not WIDTHxHEIGHT"},
+        {"0x960", std::nullopt, "has a side outside 160 to 16384"},
+        {"159x960", std::nullopt, "has a side outside"},
+        {"540x16385", std::nullopt, "has a side outside"},
+        {"99999999999x960", std::nullopt, "has a side outside"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_EQ(ParseWindowSize(c.text, &error), c.size) << c.text;
+        if (!c.size) {
+            EXPECT_NE(error.find(std::string("'") + c.text + "' " + c.reason), std::string::npos) << error;
+        }
+    }
+    EXPECT_EQ(FormatWindowSize({540, 960}), "540x960");
+}
+
+TEST(WindowSizeTest, TheWindowOpensAtTheGivenSizeAndTheNextRunRemembersIt) {
+    TestSupport::CapturedLog log;
+    setenv("LP_NUM_THREADS", "2", 0);
+    const std::unique_ptr<Engine::PrefsStore> store = Engine::PrefsStore::CreateInMemory();
+    Engine::PrefsStore& prefs = *store;
+    const auto run = [&](std::optional<WindowSize> size) {
+        GameSession::Options options = RaceOptions();
+        options.prefs = &prefs;
+        GameSession session(std::move(options));
+        WindowRunOptions window;
+        window.frames = 2;
+        window.unpaced = true;
+        window.offscreenWithoutDisplay = true;
+        window.size = size;
+        const int exitCode = RunWindowed(session, window);
+        return std::pair{exitCode, session.GetScene().GetScreen()};
+    };
+    const auto [code, given] = run(WindowSize{400, 700});
+    if (code != 0) GTEST_SKIP() << "no window could be opened here";
+    EXPECT_EQ(prefs.GetString(WindowSizeKey), "400x700");
+    EXPECT_EQ(prefs.GetInt(WindowFullscreenKey, -1), 0);
+    const auto [again, remembered] = run(std::nullopt);
+    ASSERT_EQ(again, 0);
+    // The screen is the drawable, in pixels: the same as the points unless the display is high-DPI.
+    EXPECT_EQ(remembered.width * 700, remembered.height * 400);
+    EXPECT_EQ(remembered.width, given.width);
+
+    // A remembered size that does not read is said and replaced by the default.
+    prefs.SetString(WindowSizeKey, "huge");
+    const auto [third, fallback] = run(std::nullopt);
+    ASSERT_EQ(third, 0);
+    EXPECT_TRUE(log.sink.Contains("the remembered size 'huge' is not WIDTHxHEIGHT"));
+    EXPECT_EQ(fallback.width * 960, fallback.height * 540);
 }
 
 }  // namespace
