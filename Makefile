@@ -87,5 +87,10 @@ format:
 format-check: deps
 	$(SOURCES) | xargs clang-format --dry-run --Werror
 
+# clang-tidy with the checks of .clang-tidy over every file the build compiles (a few minutes).
+lint: build
+	run-clang-tidy -p $(BUILD) -j $(JOBS) -quiet -extra-arg=-Wno-error \
+	  '$(CURDIR)/(engine|framework|kit|game|app|sandbox|bench|tests)/'
+
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD) $(FUZZ_BUILD) $(PACKAGE_BUILD)

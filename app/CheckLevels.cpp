@@ -6,6 +6,7 @@
 #include <system_error>
 #include <vector>
 
+#include "app/ExitCodes.h"
 #include "engine/platform/Json.h"
 #include "engine/platform/Log.h"
 #include "game/levels/LevelFile.h"
@@ -14,9 +15,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr int ExitNoErrors = 0;
-constexpr int ExitBadContent = 3;
 
 // The level files in the folder: *.json but the catalogue and schemas, sorted so the output is the
 // same on every machine.
@@ -59,7 +57,7 @@ int CheckLevels(const std::string& directory, std::ostream& out) {
     std::error_code error;
     if (!fs::is_directory(directory, error)) {
         out << "error: '" << directory << "' is not a directory\n";
-        return ExitBadContent;
+        return ExitCode::BadContent;
     }
     LoadLevelCatalogue(directory, Tuning::BotLimits, report);
 
@@ -78,5 +76,5 @@ int CheckLevels(const std::string& directory, std::ostream& out) {
     for (const std::string& message : report.warnings) out << "warning: " << message << '\n';
     out << directory << ": " << files.size() << " level file(s) and the catalogue checked, "
         << report.errors.size() << " error(s), " << report.warnings.size() << " warning(s)\n";
-    return report.Ok() ? ExitNoErrors : ExitBadContent;
+    return report.Ok() ? ExitCode::Ok : ExitCode::BadContent;
 }

@@ -4,7 +4,6 @@
 #include <cassert>
 #include <cmath>
 
-using Engine::AnimationClip;
 using Engine::AnimatorCondition;
 using Engine::AnimatorController;
 using Engine::AnimatorLayer;

@@ -14,6 +14,7 @@
 #include "game/levels/PlayableCharacter.h"
 #include "game/looks/CharacterFigure.h"
 #include "game/looks/KunaiBlade.h"
+#include "game/looks/RaceEffects.h"
 #include "game/presentation/SimpleCameraFollower.h"
 #include "game/presentation/WinAnimPlayer.h"
 
@@ -113,104 +114,6 @@ void DressCharacter(Scene& scene, const LookTargets::Racer& parts, const LookPal
 
 }  // namespace
 
-Engine::ParticleEffectSettings DustLook() {
-    Engine::ParticleEffectSettings dust;
-    dust.duration = 0.3f;
-    dust.maxParticles = 24;
-    dust.rateOverTime = 0;
-    dust.bursts = {{0, 16}};
-    dust.startLifetime = {0.35f, 0.7f};
-    dust.startSpeed = {1.0f, 2.5f};
-    // A light puff at the feet: big, opaque dust would hide the racer it comes from.
-    dust.startSize = {0.15f, 0.3f};
-    dust.startColor = {0.95f, 0.92f, 0.85f, 0.45f};
-    dust.endSizeScale = 1.6f;
-    dust.endAlpha = 0;
-    dust.gravity = {0, 0.5f, 0};
-    dust.shapeAngle = 80;
-    dust.shapeRadius = 0.4f;
-    dust.randomSeed = 31;
-    return dust;
-}
-
-Engine::ParticleEffectSettings StrikeBurstLook() {
-    Engine::ParticleEffectSettings burst;
-    burst.duration = 0.2f;
-    burst.maxParticles = 40;
-    burst.rateOverTime = 0;
-    burst.bursts = {{0, 30}};
-    burst.startLifetime = {0.2f, 0.45f};
-    burst.startSpeed = {4, 9};
-    burst.startSize = {0.08f, 0.22f};
-    burst.startColor = {1.0f, 0.85f, 0.35f, 1};
-    burst.endSizeScale = 0.2f;
-    burst.endAlpha = 0;
-    burst.gravity = {0, -6, 0};
-    burst.shapeAngle = 180;
-    burst.randomSeed = 32;
-    return burst;
-}
-
-Engine::ParticleEffectSettings FeverGlowLook() {
-    Engine::ParticleEffectSettings glow;
-    glow.looping = true;
-    glow.duration = 1;
-    glow.maxParticles = 60;
-    glow.rateOverTime = 45;
-    glow.startLifetime = {0.3f, 0.6f};
-    glow.startSpeed = {0.5f, 1.5f};
-    glow.startSize = {0.2f, 0.45f};
-    glow.startColor = {1.0f, 0.6f, 0.15f, 0.9f};
-    glow.endSizeScale = 0.3f;
-    glow.endAlpha = 0;
-    glow.shapeAngle = 180;
-    glow.shapeRadius = 0.6f;
-    glow.simulationSpace = Engine::ParticleSimulationSpace::Local;
-    glow.randomSeed = 33;
-    return glow;
-}
-
-Engine::ParticleEffectSettings WarpLinesLook() {
-    Engine::ParticleEffectSettings warp;
-    warp.looping = true;
-    warp.duration = 1;
-    warp.maxParticles = 120;
-    warp.rateOverTime = 90;
-    warp.startLifetime = {0.4f, 0.7f};
-    warp.startSpeed = {30, 45};
-    warp.startSize = {0.05f, 0.12f};
-    warp.startColor = {1, 1, 1, 0.8f};
-    warp.endAlpha = 0;
-    warp.shapeAngle = 4;
-    warp.shapeRadius = 7;
-    warp.simulationSpace = Engine::ParticleSimulationSpace::Local;
-    warp.randomSeed = 34;
-    return warp;
-}
-
-Engine::ParticleEffectSettings ConfettiLook(int source) {
-    static constexpr Engine::Color Colours[3] = {
-        {1.0f, 0.85f, 0.2f}, {1.0f, 0.35f, 0.6f}, {0.3f, 0.85f, 1.0f}};
-    Engine::ParticleEffectSettings confetti;
-    confetti.duration = 1;
-    confetti.maxParticles = 80;
-    confetti.rateOverTime = 0;
-    confetti.bursts = {{0, 60}};
-    confetti.startLifetime = {1.5f, 2.5f};
-    confetti.startSpeed = {6, 11};
-    confetti.startSize = {0.12f, 0.22f};
-    confetti.startColor = Colours[source % 3];
-    confetti.endAlpha = 0.2f;
-    confetti.gravity = {0, -6, 0};
-    confetti.shapeAngle = 30;
-    confetti.shapeRadius = 0.3f;
-    confetti.randomSeed = 35 + static_cast<std::uint32_t>(source);
-    // The pieces move with the camera that carries them: it glides round to the end framing, and
-    // would otherwise fly through them, a screen of blurred dots.
-    confetti.simulationSpace = Engine::ParticleSimulationSpace::Local;
-    return confetti;
-}
-
 void ApplyLevelLook(Scene& scene, LevelEnvironment& level, const LookPalette& palette) {
     Engine::ConstructionScope batch(scene);
     SceneObject& root = level.GetSceneObject();
@@ -287,10 +190,11 @@ LookRefs ApplyLooks(Scene& scene, const LookTargets& targets, const LookPalette&
     for (const LookTargets::Racer& racer : targets.racers) DressCharacter(scene, racer, palette, looks);
 
     if (SimpleCameraFollower* camera = targets.camera.Get()) {
-        SetEffect(camera->_warpParticle, WarpLinesLook());
+        SetEffect(camera->_warpParticle, RaceEffects().warpLines);
         if (WinAnimPlayer* confetti = camera->_confettiParticle.Get()) {
             for (int i = 0; i < 3; ++i)
-                SetEffect(confetti->_threeSources[static_cast<size_t>(i)], ConfettiLook(i));
+                SetEffect(confetti->_threeSources[static_cast<size_t>(i)],
+                          RaceEffects().confetti[static_cast<size_t>(i)]);
         }
     }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The look of the race, applied over the scene the wiring built without touching gameplay: the
 // light, the racers as posed figures, the kunai, the track's edges and lane lines, the chequered
-// finish with its posts and banner, and the particle settings of the dust, the strike burst, the
-// fever glow, the warp lines and the confetti.
+// finish with its posts and banner, and the camera's warp lines and confetti (their settings, with
+// every other effect's, are in RaceEffects.h).
 //
 //   LookRefs looks = ApplyLooks(scene, {.racers = ..., .camera = ..., .levelManager = ...});
 //   // once, before the first frame: every level load then dresses the new level
@@ -65,11 +65,3 @@ LookRefs ApplyLooks(Scene& scene, const LookTargets& targets, const LookPalette&
 
 // Dresses one level instance: track edges, lane lines, the chequered finish with posts and banner.
 void ApplyLevelLook(Scene& scene, LevelEnvironment& level, const LookPalette& palette = {});
-
-// Particle settings of the race's effects (the character and camera templates use them).
-[[nodiscard]] Engine::ParticleEffectSettings DustLook();
-[[nodiscard]] Engine::ParticleEffectSettings StrikeBurstLook();
-[[nodiscard]] Engine::ParticleEffectSettings FeverGlowLook();
-[[nodiscard]] Engine::ParticleEffectSettings WarpLinesLook();
-// One of the three confetti sources (0..2), each in its own colour.
-[[nodiscard]] Engine::ParticleEffectSettings ConfettiLook(int source);

@@ -11,16 +11,12 @@
 #include "game/obstacles/Wall.h"
 #include "game/obstacles/WallMover.h"
 #include "game/obstacles/WallsPlacer.h"
+#include "game/presentation/HighlightLook.h"
 
 namespace {
 
 // The outline hull is this much larger than the wall.
 constexpr float OutlineGrowth = 0.06f;
-constexpr float OutlineWidth = 0.04f;
-constexpr Engine::Color OutlineColor{0.05f, 0.05f, 0.05f};
-constexpr Engine::Color OutlineFeverColor{1.0f, 0.45f, 0.1f};
-// How far the highlight moves the wall's colour towards white.
-constexpr float HighlightTint = 0.45f;
 // Kilograms per cubic metre of wall (light: the pieces should fly).
 constexpr float WallDensity = 25.0f;
 constexpr float FragmentEdge = 1.0f;
@@ -139,12 +135,13 @@ WallMaterials MakeWallMaterials(Engine::Color color) {
     materials.normal = Engine::Material::Create("Wall", Engine::ShaderKind::Lit, color);
     materials.highlight =
         Engine::Material::Create("Wall Highlight", Engine::ShaderKind::Lit,
-                                 Engine::Color::Lerp(color, Engine::Color::White(), HighlightTint));
-    materials.outline = Engine::Material::Create("Wall Outline", Engine::ShaderKind::Outline, OutlineColor);
-    materials.outline->SetFloat("_OutlineWidth", OutlineWidth);
-    materials.outlineFever =
-        Engine::Material::Create("Wall Outline Fever", Engine::ShaderKind::Outline, OutlineFeverColor);
-    materials.outlineFever->SetFloat("_OutlineWidth", OutlineWidth);
+                                 Engine::Color::Lerp(color, Engine::Color::White(), HighlightLook::Tint));
+    materials.outline =
+        Engine::Material::Create("Wall Outline", Engine::ShaderKind::Outline, HighlightLook::Outline);
+    materials.outline->SetFloat("_OutlineWidth", HighlightLook::OutlineWidth);
+    materials.outlineFever = Engine::Material::Create("Wall Outline Fever", Engine::ShaderKind::Outline,
+                                                      HighlightLook::OutlineFever);
+    materials.outlineFever->SetFloat("_OutlineWidth", HighlightLook::OutlineWidth);
     return materials;
 }
 

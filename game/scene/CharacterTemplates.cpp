@@ -28,17 +28,14 @@
 #include "game/levels/PlayableCharacter.h"
 #include "game/looks/FlatGroundRing.h"
 #include "game/looks/Looks.h"
+#include "game/looks/RaceEffects.h"
 #include "game/obstacles/EnergyCollectible.h"
+#include "game/presentation/HighlightLook.h"
 #include "game/presentation/InGameLinearAbstractProgressBar.h"
 
 namespace {
 
 constexpr Engine::Color EnergyColor{0.4f, 0.95f, 1.0f};
-constexpr Engine::Color OutlineColor{0.05f, 0.05f, 0.05f};
-constexpr Engine::Color OutlineFeverColor{1.0f, 0.45f, 0.1f};
-constexpr float OutlineWidth = 0.04f;
-// How far a highlighted bot's colour moves towards white (outside fever) or fever orange.
-constexpr float HighlightTint = 0.45f;
 
 // The energy orb that a kunai strike sends into the camera, as a template sharing one material.
 Engine::Template MakeEnergyOrbTemplate() {
@@ -54,26 +51,6 @@ Engine::Template MakeEnergyOrbTemplate() {
         orb.AddComponent<EnergyCollectible>();
         return orb;
     });
-}
-
-Engine::ParticleEffectSettings FeverSmokeEffect() {
-    Engine::ParticleEffectSettings smoke;
-    smoke.looping = true;
-    smoke.duration = 1;
-    smoke.maxParticles = 80;
-    smoke.rateOverTime = 30;
-    smoke.startLifetime = {0.5f, 0.9f};
-    smoke.startSpeed = {0.3f, 0.8f};
-    // Thin enough that the fevered player still shows through it.
-    smoke.startSize = {0.2f, 0.4f};
-    smoke.startColor = {1.0f, 0.45f, 0.1f, 0.4f};
-    smoke.endSizeScale = 1.6f;
-    smoke.endAlpha = 0;
-    smoke.gravity = {0, 1.5f, 0};
-    smoke.shapeAngle = 60;
-    smoke.shapeRadius = 0.4f;
-    smoke.randomSeed = 22;
-    return smoke;
 }
 
 Engine::ParticleEffect& AddEffect(Scene& scene, SceneObject& parent, const char* name,
@@ -143,9 +120,9 @@ Body BuildRacer(Scene& scene, const std::string& name, std::string_view tag, int
 
     RopeRigRefs rig = BuildRopeRig(scene, root,
                                    {.feetHeight = feetHeight,
-                                    .dust = DustLook(),
-                                    .kunaiHit = StrikeBurstLook(),
-                                    .fever = FeverGlowLook()});
+                                    .dust = RaceEffects().dust,
+                                    .kunaiHit = RaceEffects().strikeBurst,
+                                    .fever = RaceEffects().feverGlow});
     auto& animator = root.AddComponent<Engine::Animator>();
     animator.SetController(controller);
     auto& anim = root.AddComponent<PlayerAnimController>();
@@ -197,8 +174,8 @@ PlayerCharacterRefs BuildPlayerCharacter(Scene& scene, const Tuning& tuning,
     auto& fever = root.AddComponent<PlayerFeverController>();
     fever._feverProgressBarVertical = feverBar;
     fever._ropeThrower = refs.thrower;
-    fever._glowParticle = AddEffect(scene, root, "Fever Glow", FeverGlowLook());
-    fever._smokeParticle = AddEffect(scene, root, "Fever Smoke", FeverSmokeEffect());
+    fever._glowParticle = AddEffect(scene, root, "Fever Glow", RaceEffects().feverGlow);
+    fever._smokeParticle = AddEffect(scene, root, "Fever Smoke", RaceEffects().feverSmoke);
     control._feverController = fever;
     refs.movement->_feverController = fever;
     refs.thrower->_playerFeverController = fever;
@@ -242,15 +219,16 @@ BotCharacterRefs BuildBotCharacter(Scene& scene, const Tuning& tuning, int index
     bot._normalMaterials = {body.model->GetSharedMaterial()};
     bot._highlightMaterials = {
         Engine::Material::Create(root.GetName() + " Highlight", Engine::ShaderKind::Lit,
-                                 Engine::Color::Lerp(color, Engine::Color::White(), HighlightTint))};
-    bot._highlightFeverMaterials = {
-        Engine::Material::Create(root.GetName() + " Highlight Fever", Engine::ShaderKind::Lit,
-                                 Engine::Color::Lerp(color, OutlineFeverColor, HighlightTint))};
-    bot._blackOutline = Engine::Material::Create("Bot Outline", Engine::ShaderKind::Outline, OutlineColor);
-    bot._blackOutline->SetFloat("_OutlineWidth", OutlineWidth);
-    bot._blackOutlineFever =
-        Engine::Material::Create("Bot Outline Fever", Engine::ShaderKind::Outline, OutlineFeverColor);
-    bot._blackOutlineFever->SetFloat("_OutlineWidth", OutlineWidth);
+                                 Engine::Color::Lerp(color, Engine::Color::White(), HighlightLook::Tint))};
+    bot._highlightFeverMaterials = {Engine::Material::Create(
+        root.GetName() + " Highlight Fever", Engine::ShaderKind::Lit,
+        Engine::Color::Lerp(color, HighlightLook::OutlineFever, HighlightLook::Tint))};
+    bot._blackOutline =
+        Engine::Material::Create("Bot Outline", Engine::ShaderKind::Outline, HighlightLook::Outline);
+    bot._blackOutline->SetFloat("_OutlineWidth", HighlightLook::OutlineWidth);
+    bot._blackOutlineFever = Engine::Material::Create("Bot Outline Fever", Engine::ShaderKind::Outline,
+                                                      HighlightLook::OutlineFever);
+    bot._blackOutlineFever->SetFloat("_OutlineWidth", HighlightLook::OutlineWidth);
     SceneObject& outline = scene.CreateObject("Outline", &body.model->GetSceneObject());
     auto& outlineRenderer = outline.AddComponent<Engine::MeshRenderer>();
     outlineRenderer.SetMesh(Engine::MeshKind::Capsule);

@@ -76,7 +76,8 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
     glm::ivec2 size{std::max(options.width, 1), std::max(options.height, 1)};
     SDL_Rect usable{};
     // (The offscreen driver's made-up display would only shrink screenshots.)
-    if (!window->IsOffscreen() && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+    if (!window->IsOffscreen() && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 &&
+        usable.h > 0) {
         size = glm::min(size, glm::ivec2(usable.w, usable.h));
     }
     window->_window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,

@@ -9,7 +9,6 @@
 namespace {
 
 using Engine::AnimationCurve;
-using Engine::Keyframe;
 
 TEST(AnimationCurveTest, EvaluatesKeysAndTangentsExactly) {
     constexpr float Step = std::numeric_limits<float>::infinity();

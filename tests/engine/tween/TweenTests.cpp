@@ -16,7 +16,6 @@ using Engine::Ease;
 using Engine::LoopType;
 using Engine::Tween;
 using Engine::UpdateType;
-using TweenTestUtil::Step;
 using TweenTestUtil::TickProbe;
 using TweenTestUtil::TweenTest;
 

@@ -10,6 +10,7 @@
 #include "game/levels/LevelManager.h"
 #include "game/looks/CharacterFigure.h"
 #include "game/looks/Looks.h"
+#include "game/looks/RaceEffects.h"
 #include "game/presentation/SimpleCameraFollower.h"
 #include "game/presentation/WinAnimPlayer.h"
 #include "game/scene/GameSession.h"
@@ -130,7 +131,7 @@ TEST_F(LooksTest, TheCamerasWarpAndConfettiEmitTheirLooks) {
     session->RunFrames(2);
     SimpleCameraFollower& camera = *session->Refs().camera;
     Engine::ParticleEffect& warp = *camera._warpParticle;
-    EXPECT_EQ(warp.GetSettings().randomSeed, WarpLinesLook().randomSeed);
+    EXPECT_EQ(warp.GetSettings().randomSeed, RaceEffects().warpLines.randomSeed);
     PlayerFeverController& fever = *session->Refs().playerParts.fever;
     fever.FeverStartEvent.Raise();
     session->RunFrames(3);
@@ -143,7 +144,8 @@ TEST_F(LooksTest, TheCamerasWarpAndConfettiEmitTheirLooks) {
     for (int i = 0; i < 3; ++i) {
         const Engine::ParticleEffect& burst =
             *camera._confettiParticle->_threeSources[static_cast<size_t>(i)];
-        EXPECT_EQ(burst.GetSettings().startColor, ConfettiLook(i).startColor) << "source " << i;
+        EXPECT_EQ(burst.GetSettings().startColor, RaceEffects().confetti[static_cast<size_t>(i)].startColor)
+            << "source " << i;
         EXPECT_GT(burst.GetParticleCount(), 0) << "source " << i;
     }
 }
