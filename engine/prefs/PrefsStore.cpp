@@ -56,6 +56,45 @@ std::string Reason(sqlite3* db) {
     return reason;
 }
 
+// Whether the prefs table is the one kCreateTable makes: a key that is the primary key, an integer
+// type and an untyped value. Another shape (typed columns, repeated keys) would take saves that never
+// read back. Otherwise `shape` describes what it is.
+bool HasOurShape(sqlite3* db, std::string& shape) {
+    struct Column {
+        const char* name;
+        const char* type;
+        int primaryKey;
+    };
+    constexpr Column kColumns[] = {{"key", "TEXT", 1}, {"type", "INTEGER", 0}, {"value", "", 0}};
+    sqlite3_stmt* info = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA table_info(prefs)", -1, &info, nullptr) != SQLITE_OK) {
+        shape = std::string("unreadable: ") + sqlite3_errmsg(db);
+        return false;
+    }
+    size_t count = 0;
+    bool same = true;
+    int code = SQLITE_OK;
+    while ((code = sqlite3_step(info)) == SQLITE_ROW) {
+        const auto text = [&](int column) {
+            const unsigned char* value = sqlite3_column_text(info, column);
+            return std::string(value ? reinterpret_cast<const char*>(value) : "");
+        };
+        if (!shape.empty()) shape += ", ";
+        shape +=
+            text(1) + (text(2).empty() ? "" : " " + text(2)) + (sqlite3_column_int(info, 5) ? " (key)" : "");
+        same = same && count < std::size(kColumns) && text(1) == kColumns[count].name &&
+               text(2) == kColumns[count].type && sqlite3_column_int(info, 5) == kColumns[count].primaryKey;
+        ++count;
+    }
+    sqlite3_finalize(info);
+    if (code != SQLITE_DONE) {
+        shape = std::string("unreadable: ") + sqlite3_errmsg(db);
+        return false;
+    }
+    shape = "(" + shape + ")";
+    return same && count == std::size(kColumns);
+}
+
 bool PathExists(const std::string& path) {
     struct stat info {};
     return ::lstat(path.c_str(), &info) == 0;
@@ -342,6 +381,11 @@ PrefsStore::OpenResult PrefsStore::TryOpen(std::chrono::milliseconds lockWait, s
     }
 
     if (sqlite3_exec(_db, kCreateTable, nullptr, nullptr, nullptr) != SQLITE_OK) return failWithCode();
+    if (std::string shape; !HasOurShape(_db, shape)) {
+        if (IsBusyCode(sqlite3_extended_errcode(_db))) return failWithCode();
+        reason = "not a preferences file: its prefs table is " + shape;
+        return fail(OpenResult::Corrupt);
+    }
     // A table of another shape fails here: it is not our file, so it is treated as corrupt.
     if (sqlite3_prepare_v3(_db, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &_upsert, nullptr) != SQLITE_OK ||
         sqlite3_prepare_v3(_db, kDelete, -1, SQLITE_PREPARE_PERSISTENT, &_delete, nullptr) != SQLITE_OK ||

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <ostream>
 #include <random>
 #include <thread>
 
@@ -324,6 +325,10 @@ struct CorruptCase {
     void (*make)(const std::string& path);
 };
 
+void PrintTo(const CorruptCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class CorruptPrefsFileTest : public PrefsFileTest, public ::testing::WithParamInterface<CorruptCase> {};
 
 const CorruptCase kCorruptCases[] = {
@@ -352,6 +357,14 @@ const CorruptCase kCorruptCases[] = {
      }},
     {"ForeignTable",
      [](const std::string& path) { ExecSql(path, "CREATE TABLE prefs(name TEXT, score REAL);"); }},
+    // Our column names but not our shape: typed text and repeated keys would make saved values
+    // unreadable, so it is not used either.
+    {"TableOfAnotherShape",
+     [](const std::string& path) {
+         ExecSql(path,
+                 "CREATE TABLE prefs(key TEXT, type TEXT, value BLOB, extra);"
+                 "INSERT INTO prefs VALUES('CurrentLevel', 1, 30, NULL);");
+     }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, CorruptPrefsFileTest, ::testing::ValuesIn(kCorruptCases),
