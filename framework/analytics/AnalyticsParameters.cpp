@@ -3,6 +3,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 #include "engine/platform/Json.h"
@@ -45,8 +46,12 @@ std::optional<T> ValueFromJson(const Json& value) {
         if (number < INT_MIN || number > INT_MAX) return std::nullopt;
         return static_cast<int>(number);
     } else if constexpr (std::is_same_v<T, float>) {
+        // A float's finite range only: infinity would be written back as null, which never reads again.
         if (!value.is_number()) return std::nullopt;
-        return static_cast<float>(value.get<double>());
+        const double number = value.get<double>();
+        if (!(std::abs(number) <= static_cast<double>(std::numeric_limits<float>::max())))
+            return std::nullopt;
+        return static_cast<float>(number);
     } else if constexpr (std::is_same_v<T, bool>) {
         if (!value.is_boolean()) return std::nullopt;
         return value.get<bool>();

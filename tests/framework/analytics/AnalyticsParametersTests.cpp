@@ -170,6 +170,9 @@ TEST(AnalyticsParametersTest, StoredTextsThatDoNotReadLeaveTheRecordAsItWas) {
         {R"({"_ints":{"_keys":["a"],"_values":[1.5]}})", "'_ints._values[0]' is not a 32-bit integer"},
         {R"({"_ints":{"_keys":["a"],"_values":[2147483648]}})", "'_ints._values[0]'"},
         {R"({"_floats":{"_keys":["a"],"_values":[null]}})", "'_floats._values[0]' is not a number"},
+        // Past a float's range it would be kept as infinity, written back as null and never read again.
+        {R"({"_floats":{"_keys":["a"],"_values":[1e300]}})", "'_floats._values[0]' is not a number"},
+        {R"({"_floats":{"_keys":["a"],"_values":[-3.5e38]}})", "'_floats._values[0]' is not a number"},
         {R"({"_strings":{"_keys":["a","b"],"_values":["x"]}})", "'_strings' has 2 keys but 1 values"},
         {R"({"_ints":{"_keys":["a"],"_values":[1]},"_bools":{"_keys":["b"],"_values":["yes"]}})",
          "'_bools._values[0]' is not true or false"},
