@@ -54,7 +54,8 @@ test-sanitize: deps
 bench: build
 	@bash tools/bench.sh $(BUILD)/bench
 
-# libFuzzer targets over the saved-text readers, for FUZZ_SECONDS each.
+# libFuzzer targets over every reader of outside input (tests/fuzz), for FUZZ_SECONDS each;
+# FUZZ_WORKERS=N runs N jobs of each side by side.
 FUZZ_SECONDS ?= 30
 fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -35,7 +35,6 @@ constexpr float DiveTiltCosine = 0.85f;
 // Speed of a full run cycle's swing, m/s.
 constexpr float FullSwingSpeed = 6;
 
-const int BaseRun = Engine::Animator::StringToHash("Run");
 const int BaseFall = Engine::Animator::StringToHash("Fall");
 const int BaseGetHit = Engine::Animator::StringToHash("GetHit");
 const int BaseDance = Engine::Animator::StringToHash("Dance");
