@@ -44,10 +44,14 @@ executable (<prefix>/share/kunai-race), else this build's source tree. Text is d
 also kept, information included, in $XDG_STATE_HOME/kunai-race/kunai-race.log (default
 ~/.local/state; rotated at 1 MiB, three old files kept).
 
+A second run on a data directory in use by another kunai-race: the window refuses; a headless run
+plays on its own copy of the preferences in a temporary directory and says where.
+
 Exit codes:
   0  done (also after --help and --version; --check-levels: every level file is fine)
   2  a bad command line: an option or value, --window-size, --assets-dir, the input file, the data
-     directory, no display for the window
+     directory (cannot be made, or for the window in use by another run or holding a preferences
+     file another program has locked), --screenshot with --headless, no display for the window
   3  bad game content: level files or catalogue (--check-levels lists every error), a checkpoint, no
      assets directory found
   4  the run failed: the window, the screenshot, races that did not finish, the preferences could
@@ -156,6 +160,11 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLi
     Engine::SetAssetsDirectory(assets.directory);
     if (command.levelsDir.empty()) command.levelsDir = assets.directory + "/levels";
 
+    // An empty value would quietly mean the default directory.
+    if (app.count("--data-dir") > 0 && command.dataDir.empty()) {
+        return Fail(ExitCode::BadArguments,
+                    "--data-dir: the directory is empty; give a path or leave the option out");
+    }
     std::string error;
     std::optional<ScriptedMonetization> monetization = ScriptedMonetization::Parse(monetize, error);
     if (!monetization) return Fail(ExitCode::BadArguments, error);
@@ -173,6 +182,13 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLi
         return Fail(ExitCode::BadArguments,
                     "no display found (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
                     "Run the game without a window with: kunai-race --headless --frames 600");
+    }
+    // Nothing is drawn headless: a screenshot asked for there would quietly not be taken.
+    for (const char* option : {"--screenshot", "--at-frame"}) {
+        if (command.headless && app.count(option) > 0) {
+            return Fail(ExitCode::BadArguments,
+                        std::string(option) + " needs the window; nothing is drawn with --headless");
+        }
     }
     if (command.headless && command.frames == 0 && command.races == 0) {
         return Fail(ExitCode::BadArguments, "--headless needs --frames N or --races N to know when to stop");

@@ -5,7 +5,8 @@
 namespace ExitCode {
 constexpr int Ok = 0;
 // The command line: an unknown option, a malformed value, an input file that does not read, a
-// data directory that cannot be used, no display for the window.
+// data directory that cannot be used (or, for the window, in use by another run or holding a
+// preferences file another program has locked), no display for the window.
 constexpr int BadArguments = 2;
 // The level content or the checkpoint file is malformed.
 constexpr int BadContent = 3;

@@ -1,7 +1,11 @@
 #include "app/GameRun.h"
 
+#include <stdlib.h>
+
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <utility>
@@ -31,6 +35,47 @@ void RequestStop(int) {
 
 GameRun::GameRun(CommandLine command) : _command(std::move(command)) {}
 
+std::optional<Engine::DirectoryLock> GameRun::ClaimDataDirectory(std::string& dataDir, bool headless,
+                                                                 int& exitCode) {
+    long holder = 0;
+    std::string error;
+    if (auto lock = Engine::DirectoryLock::TryAcquire(dataDir, holder, error)) return lock;
+    if (!error.empty()) {
+        exitCode = Fail(ExitCode::BadArguments, "cannot use --data-dir '" + dataDir + "': " + error);
+        return std::nullopt;
+    }
+    const std::string inUse = "the data directory '" + dataDir + "' is in use by another kunai-race" +
+                              (holder > 0 ? " (process " + std::to_string(holder) + ")" : "");
+    if (!headless) {
+        exitCode =
+            Fail(ExitCode::BadArguments, inUse + "; close it first, or give this one another --data-dir");
+        return std::nullopt;
+    }
+    // Headless: a copy of the preferences in a directory of this run's own.
+    std::error_code noTemp;
+    std::filesystem::path base = std::filesystem::temp_directory_path(noTemp);
+    if (noTemp) base = "/tmp";
+    std::string copy = (base / "kunai-race-copy-XXXXXX").string();
+    if (!::mkdtemp(copy.data())) {
+        exitCode = Fail(ExitCode::RunFailed,
+                        inUse + ", and no directory for a copy can be made: " + std::strerror(errno));
+        return std::nullopt;
+    }
+    const std::string name(Engine::PrefsStore::DefaultFileName);
+    if (!Engine::PrefsStore::CopyFile((std::filesystem::path(dataDir) / name).string(),
+                                      (std::filesystem::path(copy) / name).string(),
+                                      Engine::PrefsStore::QuitLockWait, error)) {
+        exitCode = Fail(ExitCode::RunFailed, inUse + ", and its preferences cannot be copied: " + error);
+        return std::nullopt;
+    }
+    Fail(ExitCode::Ok, inUse + "; this headless run plays on its own copy of the preferences in '" + copy +
+                           "' and leaves '" + dataDir + "' alone");
+    dataDir = copy;
+    auto lock = Engine::DirectoryLock::TryAcquire(dataDir, holder, error);
+    if (!lock) exitCode = Fail(ExitCode::RunFailed, "cannot use the copy '" + dataDir + "': " + error);
+    return lock;
+}
+
 GameRun::~GameRun() = default;
 
 std::unique_ptr<GameRun> GameRun::Build(CommandLine command, int& exitCode) {
@@ -46,6 +91,8 @@ std::unique_ptr<GameRun> GameRun::Build(CommandLine command, int& exitCode) {
     } else if (!Engine::EnsureDirectory(dataDir)) {
         return fail(ExitCode::BadArguments, "cannot use --data-dir '" + dataDir + "'");
     }
+    std::optional<Engine::DirectoryLock> lock = ClaimDataDirectory(dataDir, command.headless, exitCode);
+    if (!lock) return nullptr;
 
     ContentReport report;
     LevelCatalogueSpec catalogue = LoadLevelCatalogue(command.levelsDir, Tuning::BotLimits, report);
@@ -77,8 +124,19 @@ std::unique_ptr<GameRun> GameRun::Build(CommandLine command, int& exitCode) {
     }
 
     std::unique_ptr<GameRun> run(new GameRun(std::move(command)));
+    run->_dataDirLock = std::move(lock);
     run->_prefsPath = (std::filesystem::path(dataDir) / Engine::PrefsStore::DefaultFileName).string();
     run->_prefs = Engine::PrefsStore::OpenFile(run->_prefsPath);
+    if (!run->_prefs->IsLoaded()) {
+        // Its values could not be read, so this run would start from level 1 and save nothing.
+        const std::string held =
+            "the preferences file '" + run->_prefsPath + "' is locked by another program";
+        if (!run->_command.headless) {
+            return fail(ExitCode::BadArguments,
+                        held + "; close it and start again, or give another --data-dir");
+        }
+        Fail(ExitCode::RunFailed, held + "; this headless run starts from the defaults and saves nothing");
+    }
     options.prefs = run->_prefs.get();
     run->_analyticsService = std::make_unique<Engine::JsonLinesAnalyticsService>(
         (std::filesystem::path(dataDir) / Engine::JsonLinesAnalyticsService::DefaultFileName).string());

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/CommandLine.h"
+#include "engine/platform/Files.h"
 #include "game/scene/Autoplayer.h"
 #include "game/scene/ScriptedMonetization.h"
 
@@ -20,7 +21,9 @@ class GameRun {
 public:
     // Builds the run `command` asks for: the data directory, the level content, the checkpoint and
     // the input file are read here. Returns nullptr with `exitCode` set (the reason on stderr) when
-    // one of them cannot be used.
+    // one of them cannot be used. A data directory another run holds: the window refuses, a headless
+    // run plays on its own copy of the preferences in a temporary directory (said on stderr), so
+    // neither overwrites the other's progress.
     static std::unique_ptr<GameRun> Build(CommandLine command, int& exitCode);
     ~GameRun();
     GameRun(const GameRun&) = delete;
@@ -32,6 +35,10 @@ public:
 
 private:
     explicit GameRun(CommandLine command);
+    // Claims `dataDir` for this run; for a headless run on a directory another run holds, points
+    // `dataDir` at a copy. nullopt with `exitCode` set when the run cannot go on.
+    static std::optional<Engine::DirectoryLock> ClaimDataDirectory(std::string& dataDir, bool headless,
+                                                                   int& exitCode);
     int PlayHeadless();
     // What runs before every frame, in the window as headless: the ads and purchases due, then the
     // autoplayer.
@@ -40,6 +47,8 @@ private:
     [[nodiscard]] bool RacesLeft() const;
 
     CommandLine _command;
+    // This run's claim on its data directory, held for the run's life.
+    std::optional<Engine::DirectoryLock> _dataDirLock;
     std::string _prefsPath;
     // Declared before the session, which uses them until it is gone.
     std::unique_ptr<Engine::PrefsStore> _prefs;

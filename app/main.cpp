@@ -1,6 +1,7 @@
 // kunai-race: the game's executable. It reads the command line, builds the run and plays it, in the
 // window or headless (--headless) at a fixed 1/60 s frame, logging to the terminal and the run's log
 // file; --balance prints the balance report and --check-levels checks a levels folder instead.
+#include <exception>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -30,10 +31,7 @@ int PrintBalanceReport(const BalanceCommand& report) {
     return Fail(ExitCode::RunFailed, message);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    Engine::TuneAllocatorForSoftwareGL();
+int Run(int argc, char** argv) {
     CommandLine command;
     if (const std::optional<int> exitCode = ParseCommandLine(argc, argv, command)) return *exitCode;
     Engine::Log::SetTerminalLevel(command.logLevel);
@@ -43,4 +41,17 @@ int main(int argc, char** argv) {
     int exitCode = ExitCode::Ok;
     const std::unique_ptr<GameRun> run = GameRun::Build(std::move(command), exitCode);
     return run ? run->Play() : exitCode;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Engine::TuneAllocatorForSoftwareGL();
+    // The last line of defence: what comes from outside is checked where it is read, and nothing
+    // should throw this far; if something does, it is reported rather than aborting the program.
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& error) {
+        return Fail(ExitCode::RunFailed, std::string("unexpected error: ") + error.what());
+    }
 }

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,10 +41,13 @@ bool EnsureDirectory(const std::string& path) {
         Log::Error("Cannot create a directory with an empty path");
         return false;
     }
+    // Only the error_code forms: a path from outside (too long, a name the system refuses) must not
+    // throw.
     std::error_code error;
     std::filesystem::create_directories(path, error);
-    if (std::filesystem::is_directory(path)) return true;
-    if (!error) error = std::make_error_code(std::errc::not_a_directory);
+    std::error_code statusError;
+    if (std::filesystem::is_directory(path, statusError)) return true;
+    if (!error) error = statusError ? statusError : std::make_error_code(std::errc::not_a_directory);
     Log::Error("Cannot create directory '" + path + "': " + error.message());
     return false;
 }
@@ -100,6 +104,50 @@ bool RotateFile(const std::string& path, int keptFiles, std::string* error) {
     // Nothing to keep (or the move failed): start afresh rather than let the file grow.
     fs::remove(path, code);
     return keptFiles == 0;
+}
+
+std::optional<DirectoryLock> DirectoryLock::TryAcquire(const std::string& directory, long& holder,
+                                                       std::string& error) {
+    holder = 0;
+    error.clear();
+    const std::string path = (std::filesystem::path(directory) / FileName).string();
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = "cannot open '" + path + "': " + std::strerror(errno);
+        return std::nullopt;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int code = errno;
+        if (code == EWOULDBLOCK) {
+            char text[32] = {};
+            const ssize_t count = ::pread(fd, text, sizeof(text) - 1, 0);
+            if (count > 0) holder = std::strtol(text, nullptr, 10);
+        } else {
+            error = "cannot lock '" + path + "': " + std::strerror(code);
+        }
+        ::close(fd);
+        return std::nullopt;
+    }
+    // Who holds it, for the message the next run gives.
+    const std::string pid = std::to_string(static_cast<long>(::getpid())) + "\n";
+    if (::ftruncate(fd, 0) != 0 ||
+        ::pwrite(fd, pid.data(), pid.size(), 0) != static_cast<ssize_t>(pid.size())) {
+        Log::Warning("Cannot write the process id into '" + path + "': " + std::strerror(errno));
+    }
+    return DirectoryLock(fd);
+}
+
+DirectoryLock::~DirectoryLock() {
+    if (_fd >= 0) ::close(_fd);
+}
+
+DirectoryLock& DirectoryLock::operator=(DirectoryLock&& other) noexcept {
+    if (this != &other) {
+        if (_fd >= 0) ::close(_fd);
+        _fd = other._fd;
+        other._fd = -1;
+    }
+    return *this;
 }
 
 std::optional<std::string> ReadRegularFile(const std::string& path, size_t maxBytes, std::string* error) {

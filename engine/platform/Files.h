@@ -26,6 +26,28 @@ bool RotateFile(const std::string& path, int keptFiles, std::string* error = nul
 // Logs the path and the reason on failure.
 bool EnsureDirectory(const std::string& path);
 
+// An exclusive claim on a directory for as long as the object lives: a lock on a file inside it
+// ("kunai-race.lock", holding the process id), which the system drops when the process ends, even by a
+// kill. Two runs of the game on one data directory would each overwrite the other's progress.
+class DirectoryLock {
+public:
+    static constexpr const char* FileName = "kunai-race.lock";
+
+    // The claim, or nullopt: `holder` is then the id of the process holding it (0 when unknown), or
+    // `error` says why the lock file cannot be used.
+    [[nodiscard]] static std::optional<DirectoryLock> TryAcquire(const std::string& directory, long& holder,
+                                                                 std::string& error);
+    ~DirectoryLock();
+    DirectoryLock(DirectoryLock&& other) noexcept : _fd(other._fd) { other._fd = -1; }
+    DirectoryLock& operator=(DirectoryLock&& other) noexcept;
+    DirectoryLock(const DirectoryLock&) = delete;
+    DirectoryLock& operator=(const DirectoryLock&) = delete;
+
+private:
+    explicit DirectoryLock(int fd) : _fd(fd) {}
+    int _fd = -1;
+};
+
 // The whole of a regular file, at most `maxBytes` long. Anything else fails with the reason in `error`
 // ("not a regular file", "larger than N bytes", the system's reason): reading a FIFO or a device named
 // by outside input would block or never end. Never blocks on opening.

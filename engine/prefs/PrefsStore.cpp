@@ -174,6 +174,34 @@ std::unique_ptr<PrefsStore> PrefsStore::OpenFile(const std::string& path, PrefsO
     return store;
 }
 
+bool PrefsStore::CopyFile(const std::string& from, const std::string& to, std::chrono::milliseconds lockWait,
+                          std::string& error) {
+    if (!PathExists(from)) return true;
+    sqlite3* source = nullptr;
+    sqlite3* target = nullptr;
+    bool copied = false;
+    if (sqlite3_open_v2(from.c_str(), &source, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        error = source ? Reason(source) : "out of memory";
+    } else if (sqlite3_open_v2(to.c_str(), &target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+               SQLITE_OK) {
+        error = target ? Reason(target) : "out of memory";
+    } else {
+        sqlite3_busy_timeout(source, Milliseconds(lockWait));
+        sqlite3_backup* backup = sqlite3_backup_init(target, "main", source, "main");
+        if (!backup) {
+            error = Reason(target);
+        } else {
+            const int code = sqlite3_backup_step(backup, -1);
+            sqlite3_backup_finish(backup);
+            copied = code == SQLITE_DONE;
+            if (!copied) error = sqlite3_errstr(code);
+        }
+    }
+    sqlite3_close(source);
+    sqlite3_close(target);
+    return copied;
+}
+
 int PrefsStore::GetInt(std::string_view key, int defaultValue) const {
     const auto found = _values.find(key);
     if (found == _values.end()) return defaultValue;

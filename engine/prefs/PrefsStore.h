@@ -47,6 +47,12 @@ public:
     // IsLoaded(), and never writes to that file, so the values it could not read are never lost.
     static std::unique_ptr<PrefsStore> OpenFile(const std::string& path, PrefsOpenOptions options = {});
 
+    // Copies the store file `from` to `to` as one consistent snapshot (SQLite's backup, which waits up to
+    // `lockWait` for a writer to finish). A missing `from` copies nothing. False with the reason in
+    // `error` otherwise.
+    static bool CopyFile(const std::string& from, const std::string& to, std::chrono::milliseconds lockWait,
+                         std::string& error);
+
     ~PrefsStore();
     PrefsStore(const PrefsStore&) = delete;
     PrefsStore& operator=(const PrefsStore&) = delete;

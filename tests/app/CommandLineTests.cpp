@@ -49,6 +49,11 @@ TEST(CommandLineTest, RefusesBadArgumentsWithExitTwoAndTheReason) {
         {{"--headless", "--frames", "5", "-v", "-q"}, "excludes"},
         {{"--headless", "--frames", "5", "--assets-dir", "/nonexistent/assets"},
          "/nonexistent/assets (--assets-dir: does not exist)"},
+        // An empty directory would silently mean the default one.
+        {{"--headless", "--races", "2", "--data-dir", ""}, "--data-dir: the directory is empty"},
+        // Nothing is drawn without the window: a screenshot there would silently not be taken.
+        {{"--headless", "--frames", "10", "--screenshot", "shot.png"}, "--screenshot needs the window"},
+        {{"--headless", "--frames", "10", "--at-frame", "5"}, "--at-frame needs the window"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);

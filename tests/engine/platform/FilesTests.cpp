@@ -128,5 +128,34 @@ TEST_F(FilesTest, EnsureDirectoryMakesParentsAndRejectsFiles) {
     EXPECT_FALSE(EnsureDirectory(""));
 }
 
+// Paths from outside may be anything: one the system refuses is an error, never an exception.
+TEST_F(FilesTest, EnsureDirectoryRefusesPathsTheSystemCannotTake) {
+    std::string longPath = _dir.string();
+    for (int i = 0; i < 40; ++i) longPath += "/" + std::string(200, 'b');
+    const std::string paths[] = {(_dir / std::string(300, 'a')).string(), longPath};
+    for (const std::string& path : paths) {
+        bool made = true;
+        EXPECT_NO_THROW(made = EnsureDirectory(path)) << path.size();
+        EXPECT_FALSE(made) << path.size();
+    }
+    EXPECT_EQ(_log.Count(LogLevel::Error, "Cannot create directory"), 2);
+}
+
+// One process at a time holds a directory; the claim ends with its holder.
+TEST_F(FilesTest, ADirectoryLockHasOneHolderAtATime) {
+    long holder = -1;
+    std::string error;
+    std::optional<DirectoryLock> first = DirectoryLock::TryAcquire(_dir.string(), holder, error);
+    ASSERT_TRUE(first.has_value()) << error;
+    EXPECT_FALSE(DirectoryLock::TryAcquire(_dir.string(), holder, error).has_value());
+    EXPECT_EQ(holder, static_cast<long>(getpid()));
+    EXPECT_TRUE(error.empty()) << error;
+
+    first.reset();
+    EXPECT_TRUE(DirectoryLock::TryAcquire(_dir.string(), holder, error).has_value()) << error;
+    EXPECT_FALSE(DirectoryLock::TryAcquire((_dir / "missing").string(), holder, error).has_value());
+    EXPECT_NE(error.find("No such file"), std::string::npos) << error;
+}
+
 }  // namespace
 }  // namespace Engine
