@@ -14,6 +14,7 @@
 #include "app/ExitCodes.h"
 #include "app/GameRun.h"
 #include "app/RunLog.h"
+#include "engine/platform/Assets.h"
 #include "engine/render/backend/Allocator.h"
 
 namespace {
@@ -38,6 +39,7 @@ int Run(int argc, char** argv) {
     if (!command.checkLevelsDir.empty()) return CheckLevels(command.checkLevelsDir, std::cout);
     if (command.balance) return PrintBalanceReport(command.balanceReport);
     const std::unique_ptr<Engine::ScopedLogSink> logFile = OpenRunLog(argc, argv);
+    Engine::Log::Info("Assets: " + Engine::AssetsDirectory());
     int exitCode = ExitCode::Ok;
     const std::unique_ptr<GameRun> run = GameRun::Build(std::move(command), exitCode);
     return run ? run->Play() : exitCode;

@@ -103,6 +103,7 @@ int main(int argc, char** argv) {
                    "Write a PNG of the rendered frame --at-frame N");
     app.add_option("--at-frame", loopOptions.screenshotFrame, "Engine frame of the --screenshot (default 60)")
         ->check(CLI::Range(0, std::numeric_limits<int>::max()));
+    app.set_version_flag("--version", std::string("kit-sandbox ") + KUNAI_VERSION);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {

@@ -38,6 +38,10 @@ for frame in 20 150 330; do
       --screenshot "$shot" --at-frame "$frame" >"$out/frame_$frame.log" 2>&1 || {
     echo "smoke: the run for frame $frame failed:"; tail -20 "$out/frame_$frame.log"; status=1; continue; }
   python3 tools/check_screenshot.py "$shot" || status=1
+  # A normal start says nothing but warnings and errors (the terminal's log level).
+  if grep -q '^\[Info\]' "$out/frame_$frame.log"; then
+    echo "smoke: information lines on a normal start:"; grep '^\[Info\]' "$out/frame_$frame.log"; status=1
+  fi
 done
 # 16-bit stereo at 44.1 kHz: the race start, throws and smashes are in it, and nothing at full scale.
 python3 - "$out/audio_330.raw" <<'PY' || status=1
