@@ -61,7 +61,8 @@ std::vector<std::shared_ptr<TweenCore>>& TweenSystem::PoolOf(const std::type_inf
 
 void TweenSystem::Recycle(std::shared_ptr<TweenCore>& tween) {
     if (!tween || tween.use_count() != 1) return;
-    std::vector<std::shared_ptr<TweenCore>>& pool = PoolOf(typeid(*tween));
+    const TweenCore& core = *tween;
+    std::vector<std::shared_ptr<TweenCore>>& pool = PoolOf(typeid(core));
     if (pool.size() < MaxPooledPerKind) pool.push_back(std::move(tween));
 }
 
