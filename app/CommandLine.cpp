@@ -39,7 +39,8 @@ and stays silent. The HUD's speaker button switches sound on and off and is reme
 silences one run.
 
 Assets (levels, sprites, sounds) come from --assets-dir, else the installed data folder beside the
-executable (<prefix>/share/kunai-race), else this build's source tree. Text is drawn in DejaVu Sans
+executable (<prefix>/share/kunai-race; /usr/share/games/kunai-race from the Debian package), else
+this build's source tree. Text is drawn in DejaVu Sans
 (fonts-dejavu-core). The log shows warnings and errors (-v adds information, -q only errors) and is
 also kept, information included, in $XDG_STATE_HOME/kunai-race/kunai-race.log (default
 ~/.local/state; rotated at 1 MiB, three old files kept).
