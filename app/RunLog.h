@@ -3,7 +3,9 @@
 // kunai-race.log in the user's state directory ($XDG_STATE_HOME/kunai-race, else
 // ~/.local/state/kunai-race), rotated at 1 MiB with three older files kept. The terminal keeps its own
 // level (-v / -q); the file is what a bug report asks for.
+#include <cstdint>
 #include <memory>
+#include <string>
 
 #include "engine/platform/Log.h"
 
@@ -13,7 +15,18 @@ struct RunLogFile {
     static constexpr int KeptFiles = 3;
 };
 
-// Opens the log file and adds it to the log until the returned scope ends; nullptr (after a warning in
-// the terminal) when the state directory cannot be used. Writes the run's first line: the version and
-// the command line's arguments.
-[[nodiscard]] std::unique_ptr<Engine::ScopedLogSink> OpenRunLog(int argc, const char* const* argv);
+// The open log file, in the log until it is destroyed.
+class RunLog {
+public:
+    explicit RunLog(const std::string& path);
+    [[nodiscard]] bool IsOpen() const { return _file.IsOpen(); }
+
+private:
+    Engine::FileLogSink _file;
+    Engine::ScopedLogSink _scope;
+};
+
+// Opens the log file and adds it to the log until the returned object goes; nullptr (after a warning
+// in the terminal) when the state directory cannot be used. Writes the run's first line: the version
+// and the command line's arguments.
+[[nodiscard]] std::unique_ptr<RunLog> OpenRunLog(int argc, const char* const* argv);

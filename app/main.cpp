@@ -38,7 +38,7 @@ int Run(int argc, char** argv) {
     Engine::Log::SetTerminalLevel(command.logLevel);
     if (!command.checkLevelsDir.empty()) return CheckLevels(command.checkLevelsDir, std::cout);
     if (command.balance) return PrintBalanceReport(command.balanceReport);
-    const std::unique_ptr<Engine::ScopedLogSink> logFile = OpenRunLog(argc, argv);
+    const std::unique_ptr<RunLog> logFile = OpenRunLog(argc, argv);
     Engine::Log::Info("Assets: " + Engine::AssetsDirectory());
     int exitCode = ExitCode::Ok;
     const std::unique_ptr<GameRun> run = GameRun::Build(std::move(command), exitCode);

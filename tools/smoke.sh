@@ -14,6 +14,8 @@ binary="$build/kunai-race"
 mkdir -p "$out"
 rm -rf "$out/data" && mkdir -p "$out/data"
 export LP_NUM_THREADS="${LP_NUM_THREADS:-2}"
+# The runs' log files stay with the smoke test's output.
+export XDG_STATE_HOME="$out/state"
 
 sandbox="$build/kit-sandbox"
 [ -x "$sandbox" ] || { echo "smoke: $sandbox is missing; build first (make build)"; exit 2; }

@@ -209,8 +209,10 @@ std::vector<std::string> RunAutoplayed(const std::filesystem::path& exe,
                                        const std::filesystem::path& dataDir) {
     std::filesystem::remove_all(dataDir);
     std::filesystem::create_directories(dataDir);
-    const std::string command = exe.string() + " --headless --autoplay --races 10 --seed 1 --data-dir " +
-                                dataDir.string() + " 2>/dev/null";
+    // The run's log file goes beside the data, not into the user's state directory.
+    const std::string command = "XDG_STATE_HOME=" + dataDir.string() + " " + exe.string() +
+                                " --headless --autoplay --races 10 --seed 1 --data-dir " + dataDir.string() +
+                                " 2>/dev/null";
     std::vector<std::string> lines;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return lines;
