@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every libFuzzer target in the given folder for a bounded time each, from its seed corpus in
 # tests/fuzz/corpus/<name>, with tests/fuzz/<name>.dict and the flags in tests/fuzz/<name>.options when
-# they exist. FUZZ_WORKERS=N runs N jobs of each target side by side (-workers=N -jobs=N).
+# they exist. FUZZ_WORKERS=N runs N jobs of each target side by side (-workers=N -jobs=N). A run's folder
+# (logs, grown corpus) is removed when it found nothing, unless FUZZ_KEEP is set.
 set -euo pipefail
 dir=$(realpath "$1")
 root=$(pwd)
@@ -23,17 +24,23 @@ for target in "$dir"/fuzz_*; do
   [ "$workers" -gt 1 ] && flags+=(-workers="$workers" -jobs="$workers")
   echo "== $name for ${seconds}s on $workers worker(s) (logs: $work)"
   if (cd "$work" && "$target" "${flags[@]}" corpus >fuzz.log 2>&1); then
-    # Executions and coverage of each job: its last status line and its final counters.
-    for log in "$work"/fuzz.log "$work"/fuzz-*.log; do
-      [ -f "$log" ] || continue
-      grep -E '^#[0-9]+' "$log" | tail -1
-      grep -E 'stat::number_of_executed_units' "$log" | tail -1
+    # Executions and coverage of each job (its own log with several workers): the last status line.
+    logs=("$work"/fuzz-*.log)
+    [ ${#logs[@]} -eq 0 ] && logs=("$work/fuzz.log")
+    for log in "${logs[@]}"; do
+      grep -E '^#[0-9]+' "$log" | tail -1 || true
     done
   else
     tail -40 "$work"/fuzz*.log
     echo "fuzz: $name found a crash; the input is in $work" >&2
     status=1
   fi
-  ls "$work"/crash-* "$work"/leak-* "$work"/timeout-* "$work"/oom-* >/dev/null 2>&1 && status=1
+  findings=("$work"/crash-* "$work"/leak-* "$work"/timeout-* "$work"/oom-*)
+  if [ ${#findings[@]} -gt 0 ]; then
+    echo "fuzz: $name found ${findings[*]}" >&2
+    status=1
+  elif [ -z "${FUZZ_KEEP:-}" ]; then
+    rm -rf "$work"
+  fi
 done
 exit $status
