@@ -16,6 +16,7 @@
 #include "engine/platform/AnalyticsService.h"
 #include "engine/platform/Files.h"
 #include "engine/prefs/PrefsStore.h"
+#include "engine/render/ScreenCapture.h"
 #include "framework/serialization/checkpoint/GameStateCheckpoint.h"
 #include "game/levels/LevelFile.h"
 #include "game/scene/GameSession.h"
@@ -148,6 +149,8 @@ std::unique_ptr<GameRun> GameRun::Build(CommandLine command, int& exitCode) {
 
     run->_session = std::make_unique<GameSession>(std::move(options));
     GameSession& session = *run->_session;
+    // Screenshots taken by game code land in the data directory, never the current one.
+    session.GetScene().GetSystem<Engine::ScreenCapture>().SetDirectory(dataDir);
     if (finger) session.Finger() = std::move(*finger);
     if (run->_command.autoplay)
         run->_player.emplace(session, Autoplayer::Settings{.seed = run->_command.seed});

@@ -17,6 +17,8 @@
 #include "engine/platform/Haptics.h"
 #include "engine/platform/Log.h"
 #include "engine/prefs/PrefsStore.h"
+#include "engine/render/ScreenCapture.h"
+#include "engine/render/backend/GlScreenCapture.h"
 #include "engine/render/backend/RenderSystem.h"
 #include "engine/render/backend/SdlClipboard.h"
 #include "engine/render/backend/SdlRumbleHaptics.h"
@@ -220,6 +222,12 @@ int RunWindowed(GameSession& session, const WindowRunOptions& options) {
     auto rumble = std::make_shared<Engine::SdlRumbleHapticsBackend>();
     scene.GetSystem<Engine::Haptics>().SetBackend(rumble);
     scene.GetSystem<Engine::Clipboard>().SetBackend(std::make_shared<Engine::SdlClipboardBackend>());
+    // Screenshots from game code read this window's frames, so the backend goes before the window.
+    struct CaptureScope {
+        Engine::ScreenCapture& capture;
+        ~CaptureScope() { capture.SetBackend(nullptr); }
+    } capture{scene.GetSystem<Engine::ScreenCapture>()};
+    capture.capture.SetBackend(std::make_shared<Engine::GlScreenCaptureBackend>(*window));
     // Sound from the speakers; without a device the audio keeps its recorder (said once in the log).
     Engine::SpeakerScope speakers(scene.GetSystem<Engine::Audio>(), options.mute);
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Draws the HUD and world sprites to assets/sprites/<name>.png, and the application icon.
 
-Every sprite is white (or grey for rims, outlines and lips) on a transparent background: the renderer
-multiplies the image by the element's colour, so the shapes are tinted in the game. Shapes are signed
+Most sprites are white (or grey for rims, outlines and lips) on a transparent background: the renderer
+multiplies the image by the element's colour, so the shapes are tinted in the game. The emoji faces carry
+their own colours and are drawn with a white tint. Shapes are signed
 distance functions in pixels (negative inside); the alpha of a pixel is its coverage, so edges are
 anti-aliased. Standard library only (no PIL on CI machines).
 
@@ -118,9 +119,12 @@ def mirror_x(shape):
 # Images: a sprite is a list of layers (grey, shape, softness, alpha) painted bottom to top.
 
 
-def layer(grey, shape, soft=1.0, alpha=1.0):
-    """grey 0..1; soft is the width of the edge ramp in pixels (1 = crisp anti-aliasing)."""
-    return (grey, shape, soft, alpha)
+def layer(colour, shape, soft=1.0, alpha=1.0):
+    """colour: a grey 0..1 or an (r, g, b) triple 0..1; soft is the width of the edge ramp in pixels
+    (1 = crisp anti-aliasing)."""
+    if not isinstance(colour, tuple):
+        colour = (colour, colour, colour)
+    return (colour, shape, soft, alpha)
 
 
 def render(width, height, layers):
@@ -131,24 +135,23 @@ def render(width, height, layers):
         line = bytearray()
         for column in range(width):
             x = column + 0.5 - width * 0.5
-            grey, alpha = 0.0, 0.0
-            nearest, nearest_grey = float("inf"), 1.0
-            for layer_grey, shape, soft, layer_alpha in layers:
+            colour, alpha = (0.0, 0.0, 0.0), 0.0
+            nearest, nearest_colour = float("inf"), (1.0, 1.0, 1.0)
+            for layer_colour, shape, soft, layer_alpha in layers:
                 d = shape(x, y)
                 if d < nearest:
-                    nearest, nearest_grey = d, layer_grey
+                    nearest, nearest_colour = d, layer_colour
                 cover = max(0.0, min(1.0, 0.5 - d / soft)) * layer_alpha
                 if cover <= 0.0:
                     continue
                 out = cover + alpha * (1.0 - cover)
-                grey = (layer_grey * cover + grey * alpha * (1.0 - cover)) / out
+                colour = tuple((lc * cover + c * alpha * (1.0 - cover)) / out for lc, c in zip(layer_colour, colour))
                 alpha = out
             # Transparent texels keep the colour of the nearest shape, so linear filtering does not
             # darken the edge.
             if alpha <= 0.0:
-                grey = nearest_grey
-            g = int(round(grey * 255))
-            line += bytes((g, g, g, int(round(alpha * 255))))
+                colour = nearest_colour
+            line += bytes(tuple(int(round(c * 255)) for c in colour) + (int(round(alpha * 255)),))
         rows.append(bytes(line))
     return rows
 
@@ -276,6 +279,122 @@ def aim_marker():
     return 128, 128, [layer(0.12, grow(shape, 4.5), soft=2.0, alpha=0.85), layer(1.0, shape)]
 
 
+# The emoji faces of the reaction bubble, in their own colours.
+EMOJI_FACE = (1.0, 0.80, 0.22)
+EMOJI_FACE_RIM = (0.86, 0.52, 0.10)
+EMOJI_ANGRY_FACE = (1.0, 0.50, 0.26)
+EMOJI_ANGRY_RIM = (0.80, 0.22, 0.10)
+EMOJI_INK = (0.30, 0.17, 0.08)
+EMOJI_MOUTH = (0.50, 0.10, 0.10)
+EMOJI_TONGUE = (0.96, 0.42, 0.46)
+EMOJI_TEAR = (0.36, 0.68, 1.0)
+EMOJI_WHITE = (1.0, 1.0, 1.0)
+
+
+def face(face=EMOJI_FACE, rim=EMOJI_FACE_RIM):
+    return [layer(rim, disc(0, 0, 59)), layer(face, disc(0, 0, 54)),
+            layer(EMOJI_WHITE, disc(-20, 30, 9), soft=6.0, alpha=0.35)]
+
+
+def both(shape):
+    """The shape and its mirror image across the vertical axis (eyes, brows, cheeks)."""
+    return union(shape, mirror_x(shape))
+
+
+def open_mouth(cy, radius, depth):
+    """A D-shaped open mouth below the line y = cy: the lower part of a disc."""
+    return intersect(disc(0, cy, radius), box(0, cy - depth * 0.5, radius + 2, depth * 0.5))
+
+
+def emoji_happy():
+    eyes = both(capsule(20, 12, 20, 26, 6.5))
+    smile = arc(0, 6, 32, 205, 335, 4.5)
+    return 128, 128, face() + [layer(EMOJI_INK, union(eyes, smile))]
+
+
+def emoji_sad():
+    eyes = both(capsule(20, 10, 20, 20, 6))
+    brows = both(capsule(12, 33, 30, 27, 3.2))
+    frown = arc(0, -44, 24, 35, 145, 4.5)
+    return 128, 128, face() + [layer(EMOJI_INK, union(eyes, brows, frown))]
+
+
+def emoji_angry():
+    brows = both(capsule(8, 22, 34, 34, 4.5))
+    eyes = both(disc(20, 10, 6.5))
+    frown = arc(0, -46, 26, 40, 140, 5)
+    return 128, 128, face(EMOJI_ANGRY_FACE, EMOJI_ANGRY_RIM) + [layer(EMOJI_INK, union(brows, eyes, frown))]
+
+
+def emoji_thinking():
+    eyes = union(disc(-20, 14, 6.5), disc(20, 18, 6.5))
+    brows = union(capsule(-30, 30, -12, 30, 3.2), capsule(12, 38, 30, 34, 3.2))
+    mouth = capsule(-16, -26, 14, -20, 4)
+    hand = union(capsule(-14, -48, 18, -40, 9), capsule(10, -40, 20, -24, 6))
+    return 128, 128, face() + [layer(EMOJI_INK, union(eyes, brows, mouth)), layer(EMOJI_FACE_RIM, grow(hand, 3)),
+                               layer(EMOJI_FACE, hand)]
+
+
+def emoji_laughing():
+    eyes = both(arc(20, 12, 10, 20, 160, 4))
+    mouth = open_mouth(-2, 34, 30)
+    tongue = intersect(disc(0, -40, 16), mouth)
+    tears = both(capsule(44, 8, 50, -10, 6))
+    return 128, 128, face() + [layer(EMOJI_INK, union(eyes, grow(mouth, 3))), layer(EMOJI_MOUTH, mouth),
+                               layer(EMOJI_TONGUE, tongue), layer(EMOJI_TEAR, tears)]
+
+
+def emoji_crying():
+    eyes = both(arc(20, 22, 9, 200, 340, 3.8))
+    brows = both(capsule(12, 34, 30, 28, 3.2))
+    mouth = intersect(disc(0, -36, 20), box(0, -24, 22, 12))
+    tears = both(union(capsule(20, 8, 22, -40, 6), disc(22, -44, 8)))
+    return 128, 128, face() + [layer(EMOJI_INK, union(eyes, brows, grow(mouth, 3))), layer(EMOJI_MOUTH, mouth),
+                               layer(EMOJI_TEAR, tears)]
+
+
+def emoji_bored():
+    lids = both(capsule(10, 18, 30, 18, 3.5))
+    pupils = both(intersect(disc(20, 18, 7), box(20, 12, 8, 6)))
+    mouth = capsule(-16, -26, 16, -26, 4)
+    return 128, 128, face() + [layer(EMOJI_INK, union(lids, pupils, mouth))]
+
+
+def emoji_surprised():
+    whites = both(disc(20, 14, 11))
+    pupils = both(disc(20, 13, 5.5))
+    brows = both(arc(20, 24, 16, 60, 120, 3.2))
+    mouth = disc(0, -28, 13)
+    return 128, 128, face() + [layer(EMOJI_INK, union(both(grow(disc(20, 14, 11), 2.5)), brows, grow(mouth, 3))),
+                               layer(EMOJI_WHITE, whites), layer(EMOJI_INK, pupils), layer(EMOJI_MOUTH, mouth)]
+
+
+def bubble():
+    """The round speech bubble behind an emoji, its tail at the lower left."""
+    tail = polygon([(-34, -22), (-8, -34), (-46, -60)])
+    body = union(box(0, 6, 56, 50, 34), tail)
+    return 128, 128, [layer(DARK, grow(body, 3.0)), layer(1.0, body)]
+
+
+def bubble_wide():
+    """The speech bubble of the typed messages."""
+    tail = polygon([(-70, -20), (-40, -36), (-86, -60)])
+    body = union(box(0, 8, 122, 46, 40), tail)
+    return 256, 128, [layer(DARK, grow(body, 3.0)), layer(1.0, body)]
+
+
+def wave():
+    """The coloured wave under an object: a bright rim round a faint fill, stretched to the object."""
+    plate = box(0, 0, 60, 60, 22)
+    return 128, 128, [layer(1.0, plate, alpha=0.3), layer(1.0, outline(grow(plate, -6), 5.0), soft=6.0)]
+
+
+def wrong_border():
+    """A screen-filling frame that glows inwards; drawn at a portrait screen's proportions."""
+    frame = subtract(box(0, 0, 80, 140), box(0, 0, 54, 106, 18))
+    return 135, 240, [layer(1.0, frame, soft=26.0)]
+
+
 SPRITES = {
     "round_button": round_button,
     "haptic_on": haptic_on,
@@ -288,6 +407,18 @@ SPRITES = {
     "button": button,
     "arrow": arrow,
     "aim_marker": aim_marker,
+    "emoji_happy": emoji_happy,
+    "emoji_sad": emoji_sad,
+    "emoji_angry": emoji_angry,
+    "emoji_thinking": emoji_thinking,
+    "emoji_laughing": emoji_laughing,
+    "emoji_crying": emoji_crying,
+    "emoji_bored": emoji_bored,
+    "emoji_surprised": emoji_surprised,
+    "bubble": bubble,
+    "bubble_wide": bubble_wide,
+    "wave": wave,
+    "wrong_border": wrong_border,
 }
 
 # ---------------------------------------------------------------------------------------------------

@@ -7,6 +7,28 @@
 
 namespace Engine {
 
+std::string_view FramePhaseName(FramePhase phase) {
+    switch (phase) {
+        case FramePhase::StartComponents:
+            return "StartComponents";
+        case FramePhase::Physics:
+            return "Physics";
+        case FramePhase::Input:
+            return "Input";
+        case FramePhase::FrameTick:
+            return "FrameTick";
+        case FramePhase::FrameSystems:
+            return "FrameSystems";
+        case FramePhase::LateFrameTick:
+            return "LateFrameTick";
+        case FramePhase::Render:
+            return "Render";
+        case FramePhase::End:
+            return "End";
+    }
+    return "?";
+}
+
 FrameLoop::FrameLoop(Scene& scene) : _scene(scene) {
     _scratch.reserve(256);
     _systemScratch.reserve(16);
@@ -43,11 +65,14 @@ void FrameLoop::RunFrame(float realDeltaSeconds) {
             ? time._deltaTime
             : time._smoothDeltaTime + (time._deltaTime - time._smoothDeltaTime) * Time::SmoothingWeight;
 
+    Begin(FramePhase::StartComponents);
     _scene.StartPendingComponents();
+    End(FramePhase::StartComponents);
 
     // Physics ticks on scaled time; a long stall is capped rather than replayed.
     const double step = time._fixedDeltaTime;
     const int maxTicks = static_cast<int>(std::ceil(Time::MaximumDeltaTime / step));
+    Begin(FramePhase::Physics);
     time._physicsAccumulator += time._deltaTime;
     _lastPhysicsTicks = 0;
     while (time._physicsAccumulator + 1e-7 >= step && _lastPhysicsTicks < maxTicks) {
@@ -60,17 +85,30 @@ void FrameLoop::RunFrame(float realDeltaSeconds) {
         ++_lastPhysicsTicks;
     }
     if (_lastPhysicsTicks == maxTicks) time._physicsAccumulator = std::min(time._physicsAccumulator, step);
+    End(FramePhase::Physics);
 
+    Begin(FramePhase::Input);
     _scene._input.BeginFrame();
+    End(FramePhase::Input);
+    Begin(FramePhase::FrameTick);
     ForEachActive([](Component& c) { c.OnFrameTick(); });
+    End(FramePhase::FrameTick);
+    Begin(FramePhase::FrameSystems);
     ForEachSystem(_scene._frameOrder, [](SceneSystem& s) { s.FrameUpdate(); });
+    End(FramePhase::FrameSystems);
+    Begin(FramePhase::LateFrameTick);
     ForEachActive([](Component& c) { c.OnLateFrameTick(); });
+    End(FramePhase::LateFrameTick);
+    Begin(FramePhase::Render);
     ForEachSystem(_scene._frameOrder, [](SceneSystem& s) { s.Render(); });
+    End(FramePhase::Render);
+    Begin(FramePhase::End);
     ForEachSystem(_scene._frameOrder, [](SceneSystem& s) { s.EndOfFrame(); });
     _scene.FlushDestroyQueue();
     // A save that found the preferences file busy lands once it is free, without waiting here.
     if (_scene._prefs) _scene._prefs->RetryFailedSave();
     ++time._frameCount;
+    End(FramePhase::End);
 }
 
 void FrameLoop::RunFrames(int count, float realDeltaSeconds) {

@@ -128,6 +128,7 @@ void Input::BeginFrame() {
     _up = _releasedSinceFrame;
     _held = _rawHeld || _down;
     _position = _rawPosition;
+    _touchCount = (_held || _up ? 1 : 0) + (_multiTouch ? _rawOtherTouches : 0);
     _pressedSinceFrame = false;
     _releasedSinceFrame = false;
 

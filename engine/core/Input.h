@@ -76,6 +76,11 @@ public:
     // Screen position in pixels, origin at the bottom left.
     [[nodiscard]] glm::vec2 PointerPosition() const { return _position; }
 
+    // Touches on the screen this frame: the pointer while it is held and on the frame it lets go
+    // (a held mouse button counts as one), plus the other fingers the backend reports while
+    // multi-touch is on.
+    [[nodiscard]] int TouchCount() const { return _touchCount; }
+
     [[nodiscard]] bool IsMultiTouchEnabled() const { return _multiTouch; }
     void SetMultiTouchEnabled(bool enabled) { _multiTouch = enabled; }
 
@@ -114,6 +119,8 @@ public:
     void FeedPress(glm::vec2 position);
     void FeedRelease(glm::vec2 position);
     void FeedMove(glm::vec2 position) { _rawPosition = position; }
+    // Fingers on the screen besides the one that acts as the pointer.
+    void FeedOtherTouches(int count) { _rawOtherTouches = count > 0 ? count : 0; }
     [[nodiscard]] bool IsRawHeld() const { return _rawHeld; }
     void FeedKeyDown(Key key);
     void FeedKeyUp(Key key);
@@ -146,6 +153,8 @@ private:
     bool _pressedSinceFrame = false, _releasedSinceFrame = false;
     glm::vec2 _rawPosition{0, 0};
     bool _multiTouch = true;
+    int _rawOtherTouches = 0;
+    int _touchCount = 0;
     std::function<bool(glm::vec2)> _overUiTest;
 
     KeySet _keyDown, _keyHeld, _keyUp;

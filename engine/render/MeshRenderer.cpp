@@ -4,8 +4,6 @@
 
 #include <glm/common.hpp>
 
-#include "engine/core/Transform.h"
-
 namespace Engine {
 
 Bounds Mesh::ComputeBounds() const {
@@ -51,19 +49,6 @@ Bounds MeshRenderer::BuiltInBounds(MeshKind kind) {
 
 Bounds MeshRenderer::GetLocalBounds() const {
     return _kind == MeshKind::Custom ? _customBounds : BuiltInBounds(_kind);
-}
-
-Bounds MeshRenderer::GetBounds() const {
-    const Bounds local = GetLocalBounds();
-    const Transform& transform = GetTransform();
-    const glm::vec3 min = local.Min(), max = local.Max();
-    Bounds world(transform.TransformPoint(min), {0, 0, 0});
-    for (int corner = 1; corner < 8; ++corner) {
-        const glm::vec3 point{corner & 1 ? max.x : min.x, corner & 2 ? max.y : min.y,
-                              corner & 4 ? max.z : min.z};
-        world.Encapsulate(transform.TransformPoint(point));
-    }
-    return world;
 }
 
 }  // namespace Engine

@@ -42,9 +42,7 @@ public:
     [[nodiscard]] const std::shared_ptr<const Mesh>& GetCustomMesh() const { return _mesh; }
 
     // The mesh's box in the object's local space.
-    [[nodiscard]] Bounds GetLocalBounds() const;
-    // The world-space box around the transformed local box.
-    [[nodiscard]] Bounds GetBounds() const;
+    [[nodiscard]] Bounds GetLocalBounds() const override;
 
     // Local box of a built-in mesh.
     [[nodiscard]] static Bounds BuiltInBounds(MeshKind kind);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
 #include "engine/platform/Log.h"
 
 namespace Engine {
@@ -48,6 +49,19 @@ Material& Renderer::GetMaterial(int index) {
         _own[slot] = true;
     }
     return *_materials[slot];
+}
+
+Bounds Renderer::GetBounds() const {
+    const Bounds local = GetLocalBounds();
+    const Transform& transform = GetTransform();
+    const glm::vec3 min = local.Min(), max = local.Max();
+    Bounds world(transform.TransformPoint(min), {0, 0, 0});
+    for (int corner = 1; corner < 8; ++corner) {
+        const glm::vec3 point{corner & 1 ? max.x : min.x, corner & 2 ? max.y : min.y,
+                              corner & 4 ? max.z : min.z};
+        world.Encapsulate(transform.TransformPoint(point));
+    }
+    return world;
 }
 
 bool Renderer::HasOwnMaterial(int index) const {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/math/Geometry.h"
 #include "engine/render/Material.h"
 
 namespace Engine {
@@ -31,6 +32,12 @@ public:
     [[nodiscard]] Material& GetMaterial(int index = 0);
     // Whether slot `index` holds this renderer's own copy.
     [[nodiscard]] bool HasOwnMaterial(int index = 0) const;
+
+    // The box of what it draws, in its object's local space (an empty box at the origin when it
+    // draws nothing of its own).
+    [[nodiscard]] virtual Bounds GetLocalBounds() const { return {}; }
+    // The world-space box around the transformed local box.
+    [[nodiscard]] Bounds GetBounds() const;
 
     // Draw order among transparent things and sprites: higher draws later (on top).
     [[nodiscard]] int GetSortingOrder() const { return _sortingOrder; }

@@ -26,6 +26,9 @@ public:
     [[nodiscard]] bool GetFlipY() const { return _flipY; }
     void SetFlipY(bool flip) { _flipY = flip; }
 
+    // The quad of GetSize() centred on the object, flat in its x-y plane.
+    [[nodiscard]] Bounds GetLocalBounds() const override { return Bounds({0, 0, 0}, {_size.x, _size.y, 0}); }
+
 protected:
     [[nodiscard]] ShaderKind DefaultShader() const override { return ShaderKind::Sprite; }
 

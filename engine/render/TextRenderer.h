@@ -23,6 +23,11 @@ public:
     [[nodiscard]] TextAlignment GetAlignment() const { return _alignment; }
     void SetAlignment(TextAlignment alignment) { _alignment = alignment; }
 
+    // An estimate without the font (the renderer measures the real text): one unit per line, an
+    // average character AverageCharacterWidth wide, placed by the alignment.
+    [[nodiscard]] Bounds GetLocalBounds() const override;
+    static constexpr float AverageCharacterWidth = 0.55f;
+
 protected:
     [[nodiscard]] ShaderKind DefaultShader() const override { return ShaderKind::Sprite; }
 

@@ -262,6 +262,7 @@ Tween& Tween::ChangeEndValue(const T& end, float duration) {
     template Tween& Tween::ChangeStartValue<T>(const T&, float);       \
     template Tween& Tween::ChangeEndValue<T>(const T&, float);
 KUNAI_TWEEN_CHANGE(float)
+KUNAI_TWEEN_CHANGE(int)
 KUNAI_TWEEN_CHANGE(glm::vec2)
 KUNAI_TWEEN_CHANGE(glm::vec3)
 KUNAI_TWEEN_CHANGE(glm::vec4)

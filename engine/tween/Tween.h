@@ -35,10 +35,12 @@ enum class UpdateType { Frame, Physics, Manual };
 
 using TweenCallback = std::function<void()>;
 
-// The value types a tween can animate.
+// The value types a tween can animate. An int tween shows the nearest whole number to the eased
+// value, so it steps through every count on its way (halves round away from zero).
 template <class T>
-concept TweenValue = std::same_as<T, float> || std::same_as<T, glm::vec2> || std::same_as<T, glm::vec3> ||
-    std::same_as<T, glm::vec4> || std::same_as<T, glm::quat> || std::same_as<T, Color>;
+concept TweenValue = std::same_as<T, float> || std::same_as<T, int> || std::same_as<T, glm::vec2> ||
+    std::same_as<T, glm::vec3> || std::same_as<T, glm::vec4> || std::same_as<T, glm::quat> ||
+    std::same_as<T, Color>;
 
 // What every handle can answer.
 class TweenRef {

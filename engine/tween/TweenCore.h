@@ -6,13 +6,20 @@
 // `position` (0..duration inside the current loop) say where it is; Yoyo loops with an odd index
 // play the timeline backwards. Every move of the clock is cut into passes within one loop, and
 // each pass is shown by Render(from, to) on the timeline.
+#include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "engine/core/Random.h"
 #include "engine/math/Rotation.h"
+#include "engine/tween/TextTyping.h"
 #include "engine/tween/Tween.h"
 
 namespace Engine {
@@ -149,6 +156,11 @@ private:
 inline float Mix(float a, float b, float t) {
     return a + (b - a) * t;
 }
+inline int Mix(int a, int b, float t) {
+    // In double: the difference of two ints may not fit an int, nor a float exactly.
+    const double value = a + (static_cast<double>(b) - a) * t;
+    return static_cast<int>(std::clamp(std::round(value), double(INT_MIN), double(INT_MAX)));
+}
 inline glm::vec2 Mix(const glm::vec2& a, const glm::vec2& b, float t) {
     return a + (b - a) * t;
 }
@@ -168,6 +180,9 @@ inline Color Mix(const Color& a, const Color& b, float t) {
 inline float Distance(float a, float b) {
     return b > a ? b - a : a - b;
 }
+inline float Distance(int a, int b) {
+    return static_cast<float>(std::abs(static_cast<double>(b) - a));
+}
 template <class V>
 float Distance(const V& a, const V& b) {
     return glm::length(b - a);
@@ -182,6 +197,10 @@ inline float Distance(const Color& a, const Color& b) {
 template <class V>
 V Offset(const V& start, const V& offset) {
     return start + offset;
+}
+inline int Offset(int start, int offset) {
+    const long long sum = static_cast<long long>(start) + offset;
+    return static_cast<int>(std::clamp<long long>(sum, INT_MIN, INT_MAX));
 }
 inline glm::quat Offset(const glm::quat& start, const glm::quat& turn) {
     return start * turn;
@@ -240,6 +259,51 @@ protected:
     void Render(double, double to, bool, bool) override {
         const float t = duration > 0 ? static_cast<float>(to / duration) : 1.0f;
         if (setter) setter(Mix(start, end, EaseValue(ease, t)));
+    }
+};
+
+// A text typed from its value at the start towards `end` (TextTyping.h).
+class TextCore final : public TweenCore {
+public:
+    TextCore(TweenSystem& owner, Ease defaultEase, std::uint32_t seed)
+        : TweenCore(owner, defaultEase), random(seed) {}
+
+    std::function<std::string()> getter;
+    std::function<void(std::string_view)> setter;
+    std::string start;
+    std::string end;
+    TextTweenOptions options;
+    Random random;       // its own, so scrambling never changes the game's draws
+    std::string prefix;  // a relative tween's text before the typing
+    std::string shown, typed;
+
+    void Release() override {
+        getter = nullptr;
+        setter = nullptr;
+        TweenCore::Release();
+    }
+
+protected:
+    void OnStartup() override {
+        if (getter) start = getter();
+        if (relative) {
+            // Typed on after what is there, which stays.
+            prefix = std::move(start);
+            start.clear();
+        }
+        relative = false;
+        // A typed text has no distance to turn a speed into: one character per unit of speed.
+        if (speedBased) duration = SpeedDuration(CountTypedCharacters(end, options.richTextEnabled));
+    }
+    void Render(double, double to, bool, bool) override {
+        const float t = duration > 0 ? static_cast<float>(to / duration) : 1.0f;
+        if (prefix.empty()) {
+            TypeTextAt(start, end, EaseValue(ease, t), options, random, shown);
+        } else {
+            TypeTextAt(start, end, EaseValue(ease, t), options, random, typed);
+            shown.assign(prefix).append(typed);
+        }
+        if (setter) setter(shown);
     }
 };
 

@@ -6,7 +6,9 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Rotation.h"
+#include "engine/render/TextRenderer.h"
 #include "engine/tween/TweenCore.h"
+#include "engine/ui/Text.h"
 
 namespace Engine {
 
@@ -32,19 +34,19 @@ const void* TweenSystem::IdOf(const Object& object) {
     return dynamic_cast<const void*>(&object);
 }
 
-template <class Core>
-std::shared_ptr<Core> TweenSystem::Create() {
+template <class Core, class... Extra>
+std::shared_ptr<Core> TweenSystem::Create(Extra... extra) {
     std::vector<std::shared_ptr<TweenCore>>& pool = PoolOf(typeid(Core));
     std::shared_ptr<Core> core;
     if (pool.empty()) {
-        core = std::make_shared<Core>(*this, _defaultEase);
+        core = std::make_shared<Core>(*this, _defaultEase, extra...);
     } else {
         core = std::static_pointer_cast<Core>(std::move(pool.back()));
         pool.pop_back();
         // A new tween in the old one's storage (the shared pointer's block is kept).
         Core* storage = core.get();
         storage->~Core();
-        ::new (static_cast<void*>(storage)) Core(*this, _defaultEase);
+        ::new (static_cast<void*>(storage)) Core(*this, _defaultEase, extra...);
     }
     _pending.push_back(core);
     return core;
@@ -79,6 +81,7 @@ Tween TweenSystem::To(std::type_identity_t<std::function<T()>> getter,
 }
 
 template Tween TweenSystem::To<float>(std::function<float()>, std::function<void(float)>, float, float);
+template Tween TweenSystem::To<int>(std::function<int()>, std::function<void(int)>, int, float);
 template Tween TweenSystem::To<glm::vec2>(std::function<glm::vec2()>, std::function<void(glm::vec2)>,
                                           glm::vec2, float);
 template Tween TweenSystem::To<glm::vec3>(std::function<glm::vec3()>, std::function<void(glm::vec3)>,
@@ -99,6 +102,43 @@ Tween TweenSystem::ToAlpha(std::function<Color()> getter, std::function<void(Col
                          setter(color);
                      },
                      endAlpha, duration);
+}
+
+// ---- Texts ----
+
+Tween TweenSystem::ToText(std::function<std::string()> getter, std::function<void(std::string_view)> setter,
+                          std::string end, float duration, TextTweenOptions options) {
+    assert(setter && "a text tween needs a setter");
+    auto core = Create<detail::TextCore>(0x7E47u + ++_textTweens);
+    core->getter = std::move(getter);
+    core->setter = std::move(setter);
+    core->end = std::move(end);
+    core->options = std::move(options);
+    core->duration = std::max(0.0f, duration);
+    return Tween(core);
+}
+
+namespace {
+
+template <class Label>
+Tween TypeLabel(TweenSystem& tweens, Label& label, std::string end, float duration,
+                TextTweenOptions options) {
+    Label* target = &label;
+    return tweens
+        .ToText([target] { return target->GetText(); },
+                [target](std::string_view text) { target->SetText(text); }, std::move(end), duration,
+                std::move(options))
+        .SetTarget(label);
+}
+
+}  // namespace
+
+Tween TweenSystem::TypeText(Text& label, std::string end, float duration, TextTweenOptions options) {
+    return TypeLabel(*this, label, std::move(end), duration, std::move(options));
+}
+
+Tween TweenSystem::TypeText(TextRenderer& label, std::string end, float duration, TextTweenOptions options) {
+    return TypeLabel(*this, label, std::move(end), duration, std::move(options));
 }
 
 // ---- Transforms ----

@@ -18,18 +18,24 @@
 // sequence, only that tween stops and the sequence goes on. An exception thrown by a callback is
 // logged and the tween goes on; one thrown by a getter or setter is logged and stops the tween.
 // Running tweens allocate nothing per frame.
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <type_traits>
 #include <typeinfo>
 #include <vector>
 
 #include "engine/core/SceneSystem.h"
+#include "engine/tween/TextTyping.h"
 #include "engine/tween/Tween.h"
 
 namespace Engine {
 
 class Object;
+class Text;
+class TextRenderer;
 class Transform;
 namespace detail {
 enum class Phase;
@@ -53,6 +59,14 @@ public:
     // A fade: only the alpha of a colour.
     Tween ToAlpha(std::function<Color()> getter, std::function<void(Color)> setter, float endAlpha,
                   float duration);
+
+    // A text typed from its value at the start towards `end` (TextTyping.h says how): the end
+    // text's characters appear one by one over `duration`. Speed-based: characters per second.
+    Tween ToText(std::function<std::string()> getter, std::function<void(std::string_view)> setter,
+                 std::string end, float duration, TextTweenOptions options = {});
+    // The same on a label, targeted on and linked to it: Kill(label) stops the typing.
+    Tween TypeText(Text& label, std::string end, float duration, TextTweenOptions options = {});
+    Tween TypeText(TextRenderer& label, std::string end, float duration, TextTweenOptions options = {});
 
     // Transform tweens, targeted on and linked to the transform.
     Tween Move(Transform& transform, const glm::vec3& end, float duration);
@@ -104,8 +118,8 @@ private:
     void PhysicsTick() override;
     void FrameUpdate() override;
 
-    template <class Core>
-    std::shared_ptr<Core> Create();
+    template <class Core, class... Extra>
+    std::shared_ptr<Core> Create(Extra... extra);
     void RunPass(detail::Phase phase, double deltaTime, double unscaledDeltaTime);
     void MarkDirty() { _dirty = true; }
     void Compact();
@@ -126,6 +140,7 @@ private:
     std::vector<std::shared_ptr<detail::TweenCore>> _pending;
     Ease _defaultEase = Ease::OutQuad;
     std::vector<Pool> _pools;
+    std::uint32_t _textTweens = 0;  // seeds each text tween's own scrambling
     bool _inPass = false;
     bool _dirty = false;
 };

@@ -266,6 +266,10 @@ void Window::Handle(const SDL_Event& event, Scene& scene) {
                     input.FeedRelease(point);
                     _finger = -1;
                 }
+            } else if (event.type != SDL_FINGERMOTION) {
+                // The other fingers only count as touches.
+                _otherFingers = std::max(0, _otherFingers + (event.type == SDL_FINGERDOWN ? 1 : -1));
+                input.FeedOtherTouches(_otherFingers);
             }
             break;
         }

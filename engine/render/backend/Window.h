@@ -114,6 +114,7 @@ private:
     std::string _driver;
     std::function<void(std::string_view)> _keyHandler;
     long long _finger = -1;                      // the touch that acts as the pointer, or -1
+    int _otherFingers = 0;                       // fingers down besides that one
     bool _controllers = false;                   // the game controller subsystem started
     _SDL_GameController* _controller = nullptr;  // the one whose stick is read
     int _controllerId = -1;                      // its joystick instance id

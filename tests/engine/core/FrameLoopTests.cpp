@@ -1,6 +1,7 @@
 // The frame order fixed in docs/architecture.md, the clock and the input latch.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,66 @@ TEST(FrameLoopTest, OneFrameRunsThePhasesInOrder) {
                               "frame(down)", "frame-routines", "frame-tweens", "late", "render-routines",
                               "render-tweens", "end-routines", "end-tweens", "destroy"}));
     EXPECT_EQ(test.scene.GetTime().FrameCount(), 1);
+}
+
+TEST(FrameLoopTest, APhaseObserverSeesEachPhaseAroundItsWork) {
+    struct Recorder : Engine::FramePhaseObserver {
+        Phases* phases = nullptr;
+        void PhaseBegin(Engine::FramePhase phase) override {
+            phases->push_back("<" + std::string(Engine::FramePhaseName(phase)));
+        }
+        void PhaseEnd(Engine::FramePhase phase) override {
+            phases->push_back(">" + std::string(Engine::FramePhaseName(phase)));
+        }
+    };
+    Phases phases;
+    Recorder recorder;
+    recorder.phases = &phases;
+    TestSupport::TestScene test;
+    auto& tweens = test.scene.GetSystem<TweenLike>();
+    tweens.phases = &phases;
+    tweens.name = "tweens";
+    auto& object = test.scene.CreateObject("probe");
+    object.AddComponent<PhaseProbe>().phases = &phases;
+    test.scene.Destroy(object);
+    test.loop.SetPhaseObserver(&recorder);
+    test.loop.RunFrame(0.02f);
+
+    EXPECT_EQ(phases, (Phases{"<StartComponents",
+                              "first",
+                              ">StartComponents",
+                              "<Physics",
+                              "physics-components",
+                              "physics-tweens",
+                              ">Physics",
+                              "<Input",
+                              ">Input",
+                              "<FrameTick",
+                              "frame",
+                              ">FrameTick",
+                              "<FrameSystems",
+                              "frame-tweens",
+                              ">FrameSystems",
+                              "<LateFrameTick",
+                              "late",
+                              ">LateFrameTick",
+                              "<Render",
+                              "render-tweens",
+                              ">Render",
+                              "<End",
+                              "end-tweens",
+                              "destroy",
+                              ">End"}));
+
+    // A frame without physics ticks still reports the phase; without an observer nothing is told.
+    phases.clear();
+    test.loop.RunFrame(0.001f);
+    EXPECT_EQ(std::count(phases.begin(), phases.end(), "<Physics"), 1);
+    EXPECT_EQ(std::count(phases.begin(), phases.end(), "physics-tweens"), 0);
+    test.loop.SetPhaseObserver(nullptr);
+    phases.clear();
+    test.loop.RunFrame(0.02f);
+    EXPECT_EQ(phases, (Phases{"physics-tweens", "frame-tweens", "render-tweens", "end-tweens"}));
 }
 
 TEST(FrameLoopTest, PhysicsTicksFollowScaledTime) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "engine/core/Input.h"
@@ -164,6 +165,57 @@ TEST(InputTest, KeyNamesReadBackIgnoringCase) {
     EXPECT_EQ(Engine::KeyFromName("7"), Key::Digit7);
     EXPECT_FALSE(Engine::KeyFromName("UpArrow"));
     EXPECT_FALSE(Engine::KeyFromName(""));
+}
+
+TEST(InputTest, TouchCountFollowsThePointerAndTheOtherFingers) {
+    // Each step feeds the backend's events, then starts a frame.
+    struct Step {
+        const char* name;
+        std::function<void(Input&)> feed;
+        int expected;
+    };
+    const std::vector<Step> steps = {
+        {"nothing on the screen", [](Input&) {}, 0},
+        {"the pointer goes down",
+         [](Input& in) {
+             in.FeedPress({10, 10});
+         },
+         1},
+        {"held", [](Input&) {}, 1},
+        {"two more fingers", [](Input& in) { in.FeedOtherTouches(2); }, 3},
+        {"the pointer lifts: it still counts on that frame",
+         [](Input& in) {
+             in.FeedRelease({10, 10});
+         },
+         3},
+        {"the others stay", [](Input&) {}, 2},
+        {"a negative report reads as none", [](Input& in) { in.FeedOtherTouches(-1); }, 0},
+        {"a tap between two frames counts on the frame that sees it",
+         [](Input& in) {
+             in.FeedPress({5, 5});
+             in.FeedRelease({5, 5});
+         },
+         1},
+        {"gone", [](Input&) {}, 0},
+    };
+    Input input;
+    for (const Step& step : steps) {
+        step.feed(input);
+        input.BeginFrame();
+        EXPECT_EQ(input.TouchCount(), step.expected) << step.name;
+    }
+}
+
+TEST(InputTest, TouchCountIgnoresOtherFingersWithMultiTouchOff) {
+    Input input;
+    input.SetMultiTouchEnabled(false);
+    input.FeedPress({1, 1});
+    input.FeedOtherTouches(3);
+    input.BeginFrame();
+    EXPECT_EQ(input.TouchCount(), 1);
+    input.SetMultiTouchEnabled(true);
+    input.BeginFrame();
+    EXPECT_EQ(input.TouchCount(), 4);
 }
 
 }  // namespace

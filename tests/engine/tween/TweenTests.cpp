@@ -486,6 +486,47 @@ TEST(TweenHandleTest, HandlesStaySafeAfterTheSceneIsGone) {
     EXPECT_EQ(empty.Duration(), 0);
 }
 
+TEST_F(TweenTest, IntTweensShowTheNearestWholeNumberOnTheWay) {
+    struct Case {
+        const char* name;
+        int start, end;
+        float duration;  // linear; one step of 0.02 s
+        int expected;
+    };
+    const std::vector<Case> cases = {
+        {"a tenth of the way", 0, 10, 0.2f, 1},
+        {"just under a half rounds down", 0, 9, 0.0401f, 4},
+        {"halves round away from zero", 0, 5, 0.04f, 3},
+        {"counting down", 10, 0, 0.2f, 9},
+        {"negative halves too", 0, -5, 0.04f, -3},
+        {"the whole int range does not overflow", -2147483647 - 1, 2147483647, 0.04f, -1},
+        {"and reaches its end", -2147483647 - 1, 2147483647, 0.02f, 2147483647},
+    };
+    for (const Case& c : cases) {
+        int number = c.start;
+        tweens.To<int>([&] { return number; }, [&](int v) { number = v; }, c.end, c.duration)
+            .SetEase(Ease::Linear);
+        Steps(1);
+        EXPECT_EQ(number, c.expected) << c.name;
+        tweens.KillAll();
+    }
+}
+
+TEST_F(TweenTest, IntTweensTakeNewValuesAndRelativeEnds) {
+    int number = 5;
+    Tween tween = tweens.To<int>([&] { return number; }, [&](int v) { number = v; }, 10, 0.2f)
+                      .SetEase(Ease::Linear)
+                      .SetRelative()
+                      .SetAutoKill(false);
+    Steps(10);
+    EXPECT_EQ(number, 15);
+    tween.ChangeValues(100, 0, 0.1f).Restart();
+    Steps(1);
+    EXPECT_EQ(number, 80);
+    Steps(4);
+    EXPECT_EQ(number, 0);
+}
+
 }  // namespace
 
 namespace {
