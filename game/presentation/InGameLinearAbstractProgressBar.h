@@ -8,7 +8,7 @@
 #include "engine/math/Color.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
-#include "game/presentation/AbstractProgressBar.h"
+#include "framework/presentation/AbstractProgressBar.h"
 
 namespace OsprelGames {
 

@@ -9,7 +9,7 @@
 #include "engine/math/Color.h"
 #include "engine/render/Material.h"
 #include "engine/render/SpriteRenderer.h"
-#include "game/presentation/AbstractProgressBar.h"
+#include "framework/presentation/AbstractProgressBar.h"
 
 namespace OsprelGames {
 

@@ -1,6 +1,6 @@
 #pragma once
-// A framework gauge bar (the fever meter and its kin): a value 0..1 that can be animated or set at
-// once, with show and hide animations.
+// The framework's gauge bar (the fever meter and its kin; the race's are in game/presentation): a value 0..1
+// that can be animated or set at once, with show and hide animations.
 #include "engine/core/Component.h"
 #include "engine/tween/Tween.h"
 
