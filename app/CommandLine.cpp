@@ -107,6 +107,8 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLi
     app.add_flag("--fixed-step", command.fixedStep,
                  "In the window, every frame is 1/60 s of game time however long it took, so a frame "
                  "number shows the moment the headless run shows (screenshots, smoke tests)");
+    app.add_flag("--profile", command.profile,
+                 "Time each phase of every frame and print the totals and averages when the run ends");
     app.set_version_flag("--version", std::string("kunai-race ") + KUNAI_VERSION);
     std::string windowSize;
     app.add_option(

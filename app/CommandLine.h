@@ -39,6 +39,8 @@ struct CommandLine {
     int screenshotFrame = 60;
     // Every window frame is 1/60 s of game time (--fixed-step).
     bool fixedStep = false;
+    // Time the frame phases and print the results when the run ends (--profile).
+    bool profile = false;
     // The window's size and full screen (empty: remembered from the last run).
     std::optional<WindowSize> windowSize;
     bool fullscreen = false;

@@ -21,6 +21,7 @@
 #include "game/levels/LevelFile.h"
 #include "game/scene/GameSession.h"
 #include "game/scene/Tuning.h"
+#include "kit/tools/Profile.h"
 
 namespace {
 
@@ -172,7 +173,16 @@ void GameRun::BeforeFrame() {
 }
 
 int GameRun::Play() {
-    if (_command.headless) return PlayHeadless();
+    if (!_command.profile) return _command.headless ? PlayHeadless() : PlayWindowed();
+    Profile::Reset();
+    _session->Loop().SetPhaseObserver(&_profiler);
+    const int exitCode = _command.headless ? PlayHeadless() : PlayWindowed();
+    _session->Loop().SetPhaseObserver(nullptr);
+    std::printf("%s\n", Profile::Results().c_str());
+    return exitCode;
+}
+
+int GameRun::PlayWindowed() {
     WindowRunOptions window;
     window.screenshotPath = _command.screenshotPath;
     window.screenshotFrame = _command.screenshotFrame;

@@ -10,6 +10,7 @@
 #include "engine/platform/Files.h"
 #include "game/scene/Autoplayer.h"
 #include "game/scene/ScriptedMonetization.h"
+#include "kit/tools/FramePhaseProfiler.h"
 
 namespace Engine {
 class JsonLinesAnalyticsService;
@@ -40,6 +41,7 @@ private:
     static std::optional<Engine::DirectoryLock> ClaimDataDirectory(std::string& dataDir, bool headless,
                                                                    int& exitCode);
     int PlayHeadless();
+    int PlayWindowed();
     // What runs before every frame, in the window as headless: the ads and purchases due, then the
     // autoplayer.
     void BeforeFrame();
@@ -55,4 +57,5 @@ private:
     std::unique_ptr<Engine::JsonLinesAnalyticsService> _analyticsService;
     std::unique_ptr<GameSession> _session;
     std::optional<Autoplayer> _player;
+    FramePhaseProfiler _profiler;
 };

@@ -29,6 +29,8 @@ public:
 
     [[nodiscard]] Engine::Scene& GetScene() const { return *_scene; }
     [[nodiscard]] Engine::ScriptedInput& Script() { return _script; }
+    // The loop that runs the frames (a profiler may watch its phases).
+    [[nodiscard]] Engine::FrameLoop& Loop() const { return *_loop; }
     // The scene shown now, and what its builder made.
     [[nodiscard]] const SceneEntry& Current() const { return Scenes()[static_cast<size_t>(_current)]; }
     [[nodiscard]] int CurrentIndex() const { return _current; }

@@ -13,12 +13,17 @@
 #include "engine/audio/backend/SdlMixerAudio.h"
 #include "engine/core/ScriptedInput.h"
 #include "engine/platform/Clipboard.h"
+#include "engine/platform/Files.h"
 #include "engine/platform/Haptics.h"
+#include "engine/render/ScreenCapture.h"
 #include "engine/render/backend/Allocator.h"
+#include "engine/render/backend/GlScreenCapture.h"
 #include "engine/render/backend/RenderSystem.h"
 #include "engine/render/backend/SdlClipboard.h"
 #include "engine/render/backend/Window.h"
 #include "engine/render/backend/WindowLoop.h"
+#include "kit/tools/FramePhaseProfiler.h"
+#include "kit/tools/Profile.h"
 #include "sandbox/SandboxScenes.h"
 #include "sandbox/SandboxSession.h"
 
@@ -103,6 +108,12 @@ int main(int argc, char** argv) {
                    "Write a PNG of the rendered frame --at-frame N");
     app.add_option("--at-frame", loopOptions.screenshotFrame, "Engine frame of the --screenshot (default 60)")
         ->check(CLI::Range(0, std::numeric_limits<int>::max()));
+    bool profile = false;
+    app.add_flag("--profile", profile,
+                 "Time each phase of every frame and print the totals and averages when the run ends");
+    std::string dataDir;
+    app.add_option("--data-dir", dataDir,
+                   "Where screenshots taken in the scenes go (default: the game's data directory)");
     app.set_version_flag("--version", std::string("kit-sandbox ") + KUNAI_VERSION);
     try {
         app.parse(argc, argv);
@@ -146,6 +157,27 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
     });
     Engine::Scene& scene = session.GetScene();
+    if (dataDir.empty()) {
+        dataDir = Engine::DefaultDataDirectory();
+    } else if (!Engine::EnsureDirectory(dataDir)) {
+        return Fail(ExitBadArguments, "cannot use --data-dir '" + dataDir + "'");
+    }
+    scene.GetSystem<Engine::ScreenCapture>().SetDirectory(dataDir);
+    FramePhaseProfiler profiler;
+    if (profile) {
+        Profile::Reset();
+        session.Loop().SetPhaseObserver(&profiler);
+    }
+    // Printed on the way out of either run.
+    struct ProfileReport {
+        bool on;
+        Engine::FrameLoop& loop;
+        ~ProfileReport() {
+            if (!on) return;
+            loop.SetPhaseObserver(nullptr);
+            std::printf("%s\n", Profile::Results().c_str());
+        }
+    } report{profile, session.Loop()};
 
     if (headless) {
         for (int i = 0; i < frames && !g_stopRequested; ++i) session.RunFrame();
@@ -161,6 +193,12 @@ int main(int argc, char** argv) {
     window->UpdateScreen(scene);
     scene.GetSystem<Engine::RenderSystem>();
     scene.GetSystem<Engine::Clipboard>().SetBackend(std::make_shared<Engine::SdlClipboardBackend>());
+    // Screenshots from the scenes read this window's frames; the backend goes before the window.
+    struct CaptureScope {
+        Engine::ScreenCapture& capture;
+        ~CaptureScope() { capture.SetBackend(nullptr); }
+    } capture{scene.GetSystem<Engine::ScreenCapture>()};
+    capture.capture.SetBackend(std::make_shared<Engine::GlScreenCaptureBackend>(*window));
     // Sound from the speakers; without a device the sandbox plays silently (said once in the log).
     Engine::SpeakerScope speakers(scene.GetSystem<Engine::Audio>(), mute);
     loopOptions.frames = frames;

@@ -83,6 +83,9 @@ public:
     // Sends the quit notification and writes the preferences; false when they could not be saved.
     bool Quit();
 
+    // The loop that runs the frames (a profiler may watch its phases).
+    [[nodiscard]] Engine::FrameLoop& Loop() const { return *_loop; }
+
 private:
     void OnRaceEnded();
     void AddArrows(LevelEnvironment& level);
