@@ -17,7 +17,7 @@
 namespace Sandbox {
 
 // The last line of every scene's help.
-inline constexpr std::string_view SwitchHelp = "Tab or 1-4: other scenes. Esc: quit";
+inline constexpr std::string_view SwitchHelp = "Tab or 1-6: other scenes. Esc: quit";
 
 // Half the ground's side, metres.
 inline constexpr float ArenaHalfSize = 20;

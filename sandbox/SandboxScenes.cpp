@@ -27,6 +27,8 @@
 #include "kit/movement/SlideMovement.h"
 #include "kit/movement/SnakeMovement.h"
 #include "kit/movement/ThirdPersonMovement.h"
+#include "sandbox/PhysicsToolsScene.h"
+#include "sandbox/PresentationScene.h"
 
 namespace Sandbox {
 
@@ -43,7 +45,7 @@ constexpr Color SnakeHeadColor{0.1f, 0.5f, 0.2f};
 constexpr Color NoseColor{0.15f, 0.15f, 0.2f};
 constexpr Color LooseCrateColor{0.7f, 0.4f, 0.25f};
 
-constexpr std::array<SceneEntry, 4> Table{{
+constexpr std::array<SceneEntry, 6> Table{{
     {"joystick", "Joystick", "Drag anywhere, or WASD / stick, to run.\nArrow keys drive the box.",
      BuildJoystickScene},
     {"third-person", "Third person",
@@ -51,6 +53,12 @@ constexpr std::array<SceneEntry, 4> Table{{
     {"slide", "Slide", "Drag left and right (or A / D / stick)\nto dodge the crates.", BuildSlideScene},
     {"snake", "Snake", "A / D, arrows or stick turn; W: faster;\nQ: grow; drag: shift sideways.",
      BuildSnakeScene},
+    {"presentation", "Tooltips and feedback",
+     "E emoji, M messages, V wave, B / N / H border;\nK dance, J die, I stand; the hand follows you.",
+     BuildPresentationScene},
+    {"physics", "Motion and physics",
+     "F throws a ball at the stack, R puts it back;\nA / D knock the lane ball; hits shake the camera.",
+     BuildPhysicsToolsScene},
 }};
 
 Engine::Camera& AddMainCamera(Engine::Scene& scene, const glm::vec3& position, const glm::quat& rotation) {

@@ -54,5 +54,7 @@ SceneRefs BuildJoystickScene(Engine::Scene& scene);
 SceneRefs BuildThirdPersonScene(Engine::Scene& scene);
 SceneRefs BuildSlideScene(Engine::Scene& scene);
 SceneRefs BuildSnakeScene(Engine::Scene& scene);
+SceneRefs BuildPresentationScene(Engine::Scene& scene);
+SceneRefs BuildPhysicsToolsScene(Engine::Scene& scene);
 
 }  // namespace Sandbox

@@ -75,8 +75,8 @@ std::string HelpFooter() {
 int main(int argc, char** argv) {
     Engine::TuneAllocatorForSoftwareGL();
     CLI::App app{
-        "kit-sandbox: the gameplay kit's input controllers, movement scripts and camera followers in a "
-        "small arena."};
+        "kit-sandbox: the gameplay kit's input controllers, movement scripts, camera followers, tooltips, "
+        "screen feedback and motion and physics tools in a small arena."};
     app.footer(HelpFooter());
     std::string sceneName = std::string(Sandbox::Scenes().front().name);
     bool headless = false;

@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """Checks that a screenshot shows the scene and that the frame is neither blank nor black. For the race:
 sky at the top, the track low in the middle, the HUD's race panel near the top. For a kit sandbox scene
-(--sandbox): the arena's green ground across the lower middle and the scene's white title at the top.
+(--sandbox): the arena's green ground across the lower middle and the scene's white title at the top; with
+--feedback as well, the presentation scene's red border down both sides and the emoji bubble (white, with a
+yellow face) above the figure's head on the left.
 Reads the 8-bit RGB or RGBA PNGs the programs write with the standard library only (no PIL on CI
 machines).
 
-usage: check_screenshot.py FILE.png [--sandbox] [--print X,Y ...]
+usage: check_screenshot.py FILE.png [--sandbox [--feedback]] [--print X,Y ...]
 """
 import struct
 import sys
@@ -109,6 +111,25 @@ def check_sandbox(image, expect):
     expect("title at the top", brightest(image, 0.3, 0.015, 0.7, 0.055) >= 690 and sum(title) < 690, title)
 
 
+def check_feedback(image, expect):
+    # The wrong-action border: red down the middle of both side edges.
+    for name, box in (("border on the left", (0.0, 0.45, 0.03, 0.55)), ("border on the right", (0.97, 0.45, 1.0, 0.55))):
+        r, g, b = average(image, *box)
+        expect(name, r > 170 and g < 110 and b < 110, (r, g, b))
+    # The emoji bubble: a white background holding a yellow face, up and left of the screen's middle.
+    box = (0.27, 0.32, 0.49, 0.45)
+    white = brightest(image, *box)
+    expect("emoji bubble", white >= 735, (white, 0, 0))
+    width, height, channels, rows = image
+    yellow = 0
+    for y in range(int(box[1] * height), int(box[3] * height)):
+        row = rows[y]
+        for x in range(int(box[0] * width), int(box[2] * width)):
+            r, g, b = row[x * channels:x * channels + 3]
+            yellow += 1 if r > 200 and g > 150 and b < 100 else 0
+    expect("a face in the bubble", yellow > 200, (yellow, 0, 0))
+
+
 def main(argv):
     paths = [a for a in argv[1:] if not a.startswith("--") and "," not in a]
     if not paths:
@@ -124,6 +145,8 @@ def main(argv):
 
     if "--sandbox" in argv:
         check_sandbox(image, expect)
+        if "--feedback" in argv:
+            check_feedback(image, expect)
     else:
         check_race(image, expect)
     # Not blank: the frame has real variation.

@@ -391,8 +391,8 @@ def wave():
 
 def wrong_border():
     """A screen-filling frame that glows inwards; drawn at a portrait screen's proportions."""
-    frame = subtract(box(0, 0, 80, 140), box(0, 0, 54, 106, 18))
-    return 135, 240, [layer(1.0, frame, soft=26.0)]
+    frame = subtract(box(0, 0, 80, 140), box(0, 0, 57, 109, 14))
+    return 135, 240, [layer(1.0, frame, soft=14.0)]
 
 
 SPRITES = {

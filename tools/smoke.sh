@@ -3,7 +3,8 @@
 # when xvfb-run is missing), takes screenshots at set frames and checks that each shows the scene.
 # The sound goes through the real mixer to SDL's disk driver; the longest run's output must be
 # audible and must not clip. Then every scene of the kit's sandbox, its player pushed by the W key
-# for a second and a half, is shot and checked the same way.
+# for a second and a half, is shot and checked the same way, and the presentation scene once more with
+# its emoji bubble and red border up.
 #   tools/smoke.sh [BUILD_DIR] [OUT_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -64,5 +65,14 @@ for scene in $("$sandbox" --list-scenes); do
     echo "smoke: the sandbox run of $scene failed:"; tail -20 "$out/sandbox_$scene.log"; status=1; continue; }
   python3 tools/check_screenshot.py "$shot" --sandbox || status=1
 done
+# The presentation scene with the emoji bubble and the wrong-action border shown (E and N at frame 60).
+printf '60 keytap E\n60 keytap N\n' >"$out/sandbox_feedback_input.txt"
+shot="$out/sandbox_feedback.png"
+if run_program "$sandbox" --scene presentation --input "$out/sandbox_feedback_input.txt" --frames 92 --fixed-step \
+    --data-dir "$out/data" --screenshot "$shot" --at-frame 90 >"$out/sandbox_feedback.log" 2>&1; then
+  python3 tools/check_screenshot.py "$shot" --sandbox --feedback || status=1
+else
+  echo "smoke: the sandbox's feedback run failed:"; tail -20 "$out/sandbox_feedback.log"; status=1
+fi
 [ "$status" = 0 ] && echo "smoke: every screenshot shows the scene ($out)"
 exit "$status"

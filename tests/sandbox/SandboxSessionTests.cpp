@@ -98,7 +98,8 @@ TEST(SandboxSessionTest, TabCyclesTheScenesAndDigitsPickOne) {
     session.RunFrames(3);
     session.Script().KeyTap(session.FrameCount(), Key::Digit3);  // already there: nothing
     session.RunFrames(3);
-    EXPECT_EQ(seen, (std::vector<std::string>{"third-person", "slide", "snake", "joystick", "slide"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"third-person", "slide", "snake", "presentation", "physics",
+                                              "joystick", "slide"}));
     EXPECT_EQ(session.Current().name, "slide");
     // One arena, one player: the old scene's objects are gone.
     EXPECT_EQ(session.GetScene().FindObjectsOfType<Sandbox::PickupCounter>().size(), 1u);
