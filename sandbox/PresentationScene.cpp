@@ -28,8 +28,7 @@ constexpr Color WaveFrom{0.3f, 0.85f, 1.0f, 0.95f};
 constexpr Color WaveTo{0.3f, 0.85f, 1.0f, 0.0f};
 constexpr Color MessageInk{0.15f, 0.15f, 0.22f};
 
-const std::vector<std::string> Conversation = {"Hello there!", "Press <b>K</b> and I dance.",
-                                               "Mind the border..."};
+const std::vector<std::string> Conversation = {"Hello there!", "Press K and I dance.", "Mind the border..."};
 
 Engine::SpriteRenderer& WorldSprite(Engine::Scene& scene, const char* name, Engine::SceneObject& parent,
                                     const char* sprite, glm::vec2 size, int order) {
