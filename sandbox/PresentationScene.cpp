@@ -76,7 +76,7 @@ MessageTooltip& AddMessageBubble(Engine::Scene& scene, const glm::vec3& at) {
     WorldSprite(scene, "Background", root, "bubble_wide", {2.3f, 1.15f}, 10);
     Engine::SceneObject& textObject = scene.CreateObject("Text", &root);
     textObject.GetTransform().SetLocalPosition({0, 0.08f, -0.01f});
-    textObject.GetTransform().SetLocalScale(glm::vec3(0.26f));
+    textObject.GetTransform().SetLocalScale(glm::vec3(0.21f));
     auto& text = textObject.AddComponent<Engine::TextRenderer>();
     text.SetColor(MessageInk);
     text.SetSortingOrder(11);
