@@ -4,6 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/SceneObject.h"
+#include "kit/tools/OldScreenCapturer.h"
 
 namespace Sandbox {
 
@@ -27,12 +28,30 @@ protected:
     }
 };
 
+// Lives across scene switches: P asks the capturer for a screenshot named after the scene shown.
+class ScreenshotKey : public Engine::Component {
+public:
+    SandboxSession* session = nullptr;
+    Engine::Ref<OldScreenCapturer> capturer;
+
+protected:
+    void OnFrameTick() override {
+        OldScreenCapturer* shooter = capturer.Get();
+        if (!shooter || !GetScene().GetInput().GetKeyDown(Engine::Key::P)) return;
+        shooter->prefix = std::string(session->Current().name);
+        shooter->shoot = true;
+    }
+};
+
 SandboxSession::SandboxSession(int sceneIndex, std::uint32_t seed)
     : _scene(std::make_unique<Engine::Scene>(seed)), _loop(std::make_unique<Engine::FrameLoop>(*_scene)) {
     Engine::SceneObject& keeper = _scene->CreateObject("Scene switcher");
     _scene->DontDestroyOnLoad(keeper);
     keeper.AddComponent<SceneSwitcher>().session = this;
     _sounds = keeper.AddComponent<SandboxSounds>();
+    auto& screenshots = keeper.AddComponent<ScreenshotKey>();
+    screenshots.session = this;
+    screenshots.capturer = keeper.AddComponent<OldScreenCapturer>();
     Build(sceneIndex);
 }
 

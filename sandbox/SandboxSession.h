@@ -1,8 +1,10 @@
 #pragma once
 // One run of the sandbox: the scene with the chosen sandbox scene in it, its frame loop, a scripted
-// input, the virtual finger of the keyboard and the stick, and the switch between scenes (Tab for
-// the next one, 1-9 for one by number, in a window or from an input file). The executable's
-// headless and window runs and the tests drive it through RunFrame.
+// input, the virtual finger of the keyboard and the stick, the switch between scenes (Tab for the
+// next one, 1-9 for one by number, in a window or from an input file), and P for a screenshot
+// (OldScreenCapturer: "ScreenShots/<scene>_<width>x<height>.png" in the capture directory, which
+// the executable sets to its data directory). The executable's headless and window runs and the
+// tests drive it through RunFrame.
 #include <cstdint>
 #include <memory>
 #include <string>

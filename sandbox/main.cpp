@@ -59,8 +59,9 @@ std::string HelpFooter() {
         text += '\n';
     }
     text +=
-        "Escape quits. The mouse button or a touch is the finger; a game controller's left stick and\n"
-        "WASD also work it in the joystick, third-person and slide scenes.\n\n";
+        "Escape quits; P saves a screenshot to ScreenShots/ in the --data-dir. The mouse button or a\n"
+        "touch is the finger; a game controller's left stick and WASD also work it in the joystick,\n"
+        "third-person and slide scenes.\n\n";
     text += Engine::ScriptedInput::FormatHelp;
     text +=
         "The headless screen is 540 x 960 pixels; the keys switch scenes headless too (\"40 keytap Tab\").\n"

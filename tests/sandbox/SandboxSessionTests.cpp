@@ -2,7 +2,9 @@
 // answering its controls, the switch keys, the pickups, and the keyboard's finger.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,9 +12,12 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/core/ScriptedInput.h"
+#include "engine/render/ScreenCapture.h"
 #include "sandbox/SandboxSession.h"
 #include "sandbox/SandboxSounds.h"
 #include "support/MathTestUtil.h"
+#include "support/TempDirectory.h"
+#include "support/TestScene.h"
 
 namespace {
 
@@ -172,4 +177,44 @@ TEST(SandboxSessionTest, SoundsFollowThePickupsAndTheSwitches) {
     EXPECT_EQ(plays(Command::Play, sounds.PickupSound()).size(), 2u);
     EXPECT_EQ(plays(Command::Play, sounds.SwitchSound()).size(), 1u);
     EXPECT_EQ(plays(Command::PlayMusic, sounds.Music()).size(), 1u) << "the music goes on across switches";
+}
+
+// Writes a stand-in file where it is asked to, as the window's backend writes the PNG.
+struct RecordingCapture : Engine::ScreenCaptureBackend {
+    std::vector<std::string> paths;
+    bool CapturePng(const std::string& path, std::string*) override {
+        paths.push_back(path);
+        return std::filesystem::exists(std::filesystem::path(path).parent_path());
+    }
+};
+
+TEST(SandboxSessionTest, PTakesAScreenshotNamedAfterTheSceneIntoTheDataDirectory) {
+    TestSupport::TempDirectory data;
+    SandboxSession session(SceneIndex("presentation"));
+    auto backend = std::make_shared<RecordingCapture>();
+    auto& capture = session.GetScene().GetSystem<Engine::ScreenCapture>();
+    capture.SetBackend(backend);
+    capture.SetDirectory(data.String());
+    session.RunFrames(3);
+    EXPECT_TRUE(backend->paths.empty());
+
+    // One per press, in the scene shown; the name follows a switch.
+    session.Script().KeyTap(session.FrameCount(), Key::P);
+    session.RunFrames(4);
+    session.Script().KeyTap(session.FrameCount(), Key::Tab);
+    session.RunFrames(3);
+    session.Script().KeyTap(session.FrameCount(), Key::P);
+    session.RunFrames(4);
+    const std::filesystem::path shots = data.Path() / "ScreenShots";
+    EXPECT_EQ(backend->paths, (std::vector<std::string>{(shots / "presentation_540x960.png").string(),
+                                                        (shots / "physics_540x960.png").string()}));
+    EXPECT_TRUE(std::filesystem::is_directory(shots));
+
+    // Headless (no backend): said in the log, nothing written.
+    TestSupport::CapturedLog log;
+    capture.SetBackend(nullptr);
+    session.Script().KeyTap(session.FrameCount(), Key::P);
+    session.RunFrames(4);
+    EXPECT_EQ(backend->paths.size(), 2u);
+    EXPECT_TRUE(log.sink.Contains("no capture is possible without a window"));
 }
