@@ -156,8 +156,8 @@ std::unique_ptr<GameRun> GameRun::Build(CommandLine command, int& exitCode) {
     if (run->_command.autoplay)
         run->_player.emplace(session, Autoplayer::Settings{.seed = run->_command.seed});
     session.RaceFinishedEvent.Subscribe([&session](const RaceResult& race) {
-        std::printf("race %zu: level %d, place %d, %.2f s\n", session.Races().size(), race.levelNumber,
-                    race.place, race.seconds);
+        std::printf("race %zu: level %d, place %d, %.2f s, frame %d\n", session.Races().size(),
+                    race.levelNumber, race.place, race.seconds, race.frame);
         std::fflush(stdout);
     });
     return run;

@@ -1,13 +1,19 @@
 #!/usr/bin/env python3
 """Checks that a screenshot shows the scene and that the frame is neither blank nor black. For the race:
-sky at the top, the track low in the middle, the HUD's race panel near the top. For a kit sandbox scene
-(--sandbox): the arena's green ground across the lower middle and the scene's white title at the top; with
---feedback as well, the presentation scene's red border down both sides and the emoji bubble (white, with a
-yellow face) above the figure's head on the left.
-Reads the 8-bit RGB or RGBA PNGs the programs write with the standard library only (no PIL on CI
-machines).
+the world beyond the track in the top corners, the track low in the middle, the HUD's level label on its
+dark backing in the top-right corner. For a kit sandbox scene (--sandbox): the arena's green ground
+across the lower middle and the scene's white title at the top; with --feedback as well, the presentation
+scene's red border down both sides and the emoji bubble (white, with a yellow face) above the figure's
+head on the left. Reads the 8-bit RGB or RGBA PNGs the programs write with the standard library only (no
+PIL on CI machines).
 
-usage: check_screenshot.py FILE.png [--sandbox [--feedback]] [--print X,Y ...]
+  --finish  a race's end: the chequered finish line crosses the whole view level (the end camera
+            settled on a steady framing, not a tilted close-up) and the player's ground ring lies
+            flat on the track (a wide ellipse, not a disc turned up with the body)
+  --popup   a race's pop-up: its opaque card, with nothing of the race showing through it, and the
+            bright title on it (the track check is left out: the card covers it)
+
+usage: check_screenshot.py FILE.png [--sandbox [--feedback] | --finish | --popup] [--print X,Y ...]
 """
 import struct
 import sys
@@ -82,21 +88,94 @@ def brightest(image, x0, y0, x1, y1):
     return best
 
 
-def check_race(image, expect):
-    # Sky: the top corners are a light blue gradient (blue strongest) or the fever's warm one.
-    for name, box in (("sky top-left", (0.0, 0.0, 0.08, 0.03)), ("sky top-right", (0.92, 0.0, 1.0, 0.03))):
-        r, g, b = average(image, *box)
-        expect(name, (b > 150 and b >= r and b >= g) or (r > 150 and r > b), (r, g, b))
-    # Track: low in the middle, a lit, coloured surface unlike the sky (its colour is picked at random
-    # from the levels' ground colours, some of them dark).
-    sky = average(image, 0.0, 0.0, 0.08, 0.03)
+def pixels(image, x0, y0, x1, y1):
+    """The RGB pixels of the box given as fractions of the image, y from the top."""
+    width, height, channels, rows = image
+    for y in range(int(y0 * height), max(int(y1 * height), int(y0 * height) + 1)):
+        row = rows[y]
+        for x in range(int(x0 * width), max(int(x1 * width), int(x0 * width) + 1)):
+            yield tuple(row[x * channels:x * channels + 3])
+
+
+def chequer_rows(image, y0, y1):
+    """Rows (fractions y0..y1) where dark and light pixels alternate right across the view: the
+    number of rows whose light/dark changes are many and reach from the left fifth to the right
+    fifth of the width."""
+    width, height, channels, rows = image
+    level_rows = 0
+    for y in range(int(y0 * height), int(y1 * height)):
+        row = rows[y]
+        changes, first, last, state = 0, None, None, None
+        for x in range(width):
+            r, g, b = row[x * channels:x * channels + 3]
+            bright = (r + g + b) / 3
+            grey = max(r, g, b) - min(r, g, b) < 40
+            now = "dark" if bright < 70 and grey else ("light" if bright > 200 and grey else None)
+            if now and now != state:
+                if state:
+                    changes += 1
+                    first = x if first is None else first
+                    last = x
+                state = now
+        if changes >= 8 and first is not None and first < width * 0.2 and last > width * 0.8:
+            level_rows += 1
+    return level_rows
+
+
+# The player's ground ring: the player's blue lightened, unlit, so its colour is exact on screen.
+PLAYER_RING = (112, 175, 255)
+
+
+def ring_shape(image):
+    """Pixel count and width over height of the player's ring colour in the middle of the view."""
+    width, height, channels, rows = image
+    xs, ys = [], []
+    for y in range(int(0.15 * height), int(0.8 * height)):
+        row = rows[y]
+        for x in range(int(0.1 * width), int(0.9 * width)):
+            p = row[x * channels:x * channels + 3]
+            if all(abs(p[c] - PLAYER_RING[c]) < 30 for c in range(3)):
+                xs.append(x)
+                ys.append(y)
+    if not xs:
+        return 0, 0.0
+    return len(xs), (max(xs) - min(xs)) / (max(ys) - min(ys) + 1)
+
+
+def check_race(image, expect, finish, popup):
+    def differs(a, b, amount=60):
+        return sum(abs(p - q) for p, q in zip(a, b)) > amount
+
+    # Track: low in the middle, a lit, coloured surface (its colour is picked at random from the
+    # levels' ground colours, some of them dark).
     track = average(image, 0.3, 0.78, 0.7, 0.95)
-    expect("track low in the middle",
-           max(track) > 60 and max(track) - min(track) > 25 and sum(abs(t - s) for t, s in zip(track, sky)) > 60,
-           track)
-    # HUD: the level number and the race panel's bars near the top differ from the sky behind them.
-    panel = average(image, 0.25, 0.04, 0.75, 0.12)
-    expect("HUD panel at the top", sum(abs(p - s) for p, s in zip(panel, sky)) > 60, panel)
+    if not popup:
+        expect("track low in the middle", max(track) > 60 and max(track) - min(track) > 25, track)
+    # Beyond the track: the top corners show sky or scenery, never the track's colour or nothing.
+    for name, box in (("world top-left", (0.0, 0.0, 0.08, 0.04)), ("world top-right", (0.92, 0.0, 1.0, 0.04))):
+        corner = average(image, *box)
+        expect(name, max(corner) > 60 and (popup or differs(corner, track)), corner)
+    # HUD: the level label's dark backing in the top-right corner, its bright number on it (a
+    # pop-up's shade dims it a little).
+    label = list(pixels(image, 0.73, 0.02, 0.96, 0.075))
+    mean = sum(sum(p) for p in label) / (3 * len(label))
+    top = max(sum(p) / 3 for p in label)
+    expect("level label at the top right", mean < 120 and top > (150 if popup else 190), (mean, top))
+
+    if finish:
+        rows = chequer_rows(image, 0.2, 0.8)
+        expect("the finish line crosses the view level", rows >= 6, (rows,))
+        count, aspect = ring_shape(image)
+        expect("the player's ring lies flat", count > 200 and aspect > 1.3, (count, aspect * 100))
+    if popup:
+        # The card's left margin, beside its texts: one solid colour, dark, nothing of the race in it.
+        margin = list(pixels(image, 0.15, 0.6, 0.2, 0.85))
+        lo = [min(p[c] for p in margin) for c in range(3)]
+        hi = [max(p[c] for p in margin) for c in range(3)]
+        expect("the card is opaque", max(h - l for h, l in zip(hi, lo)) < 12 and max(hi) < 90, lo + hi)
+        title = list(pixels(image, 0.2, 0.55, 0.8, 0.6))
+        lit = sum(1 for p in title if max(p) > 200)
+        expect("the card has its title", lit > 200, (lit,))
 
 
 def check_sandbox(image, expect):
@@ -138,8 +217,9 @@ def main(argv):
     image = read_png(paths[0])
     failures = []
 
-    def expect(name, ok, colour):
-        print(f"  {name}: rgb({colour[0]:.0f}, {colour[1]:.0f}, {colour[2]:.0f}) {'ok' if ok else 'FAIL'}")
+    def expect(name, ok, detail):
+        shown = ", ".join(f"{v:.0f}" for v in detail)
+        print(f"  {name}: ({shown}) {'ok' if ok else 'FAIL'}")
         if not ok:
             failures.append(name)
 
@@ -148,7 +228,7 @@ def main(argv):
         if "--feedback" in argv:
             check_feedback(image, expect)
     else:
-        check_race(image, expect)
+        check_race(image, expect, "--finish" in argv, "--popup" in argv)
     # Not blank: the frame has real variation.
     samples = [average(image, x / 8, y / 8, x / 8 + 0.01, y / 8 + 0.01) for x in range(8) for y in range(8)]
     spread = max(sum(s) for s in samples) - min(sum(s) for s in samples)

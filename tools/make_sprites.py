@@ -395,6 +395,18 @@ def wrong_border():
     return 135, 240, [layer(1.0, frame, soft=14.0)]
 
 
+def panel():
+    """A rounded backing for HUD panels (stretched to the panel's size)."""
+    return 128, 128, [layer(1.0, box(0, 0, 62, 62, 22))]
+
+
+def card():
+    """The pop-ups' card: a rounded face on a darker lip."""
+    lip = box(0, -3, 124, 140, 30)
+    top = box(0, 3, 124, 138, 30)
+    return 256, 288, [layer(DARK, lip), layer(1.0, top)]
+
+
 SPRITES = {
     "round_button": round_button,
     "haptic_on": haptic_on,
@@ -419,6 +431,8 @@ SPRITES = {
     "bubble_wide": bubble_wide,
     "wave": wave,
     "wrong_border": wrong_border,
+    "panel": panel,
+    "card": card,
 }
 
 # ---------------------------------------------------------------------------------------------------

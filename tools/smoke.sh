@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Smoke test of the real window: plays an autoplayed race under Xvfb (or SDL's offscreen driver
-# when xvfb-run is missing), takes screenshots at set frames and checks that each shows the scene.
+# when xvfb-run is missing), takes screenshots at set frames and checks that each shows the scene,
+# the finish's frame its level framing and flat ring, the pop-up's frame its opaque card.
 # The sound goes through the real mixer to SDL's disk driver; the longest run's output must be
 # audible and must not clip. Then every scene of the kit's sandbox, its player pushed by the W key
 # for a second and a half, is shot and checked the same way, and the presentation scene once more with
@@ -33,14 +34,24 @@ run_program() {
 run() { run_program "$binary" "$@"; }
 
 status=0
-# Start (tutorial shown), early race, mid race.
-for frame in 20 150 330; do
+# Every window frame is 1/60 s of game time (--fixed-step), so frame N is the moment the headless run
+# reaches at frame N: the headless race says in which frame the player finishes.
+finish=$("$binary" --headless --autoplay --seed 3 --races 1 --data-dir "$out/data" |
+         sed -n 's/^race 1: .*, frame \([0-9]*\)$/\1/p')
+[ -n "$finish" ] || { echo "smoke: the headless race did not say its finish frame"; exit 1; }
+rm -rf "$out/data" && mkdir -p "$out/data"
+# Start (tutorial shown), early race, mid race, the end framing settled after the finish, and the
+# level-up pop-up (shown 1.5 s after the finish until the autoplayer presses it 0.8 s later).
+for shot_spec in 20: 150: 330: $((finish + 75)):--finish $((finish + 100)):--popup; do
+  frame="${shot_spec%%:*}"
+  check="${shot_spec#*:}"
   shot="$out/frame_$frame.png"
+  rm -rf "$out/data" && mkdir -p "$out/data"
   SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$out/audio_$frame.raw" \
-  run --autoplay --seed 3 --data-dir "$out/data" --frames $((frame + 2)) \
+  run --autoplay --seed 3 --fixed-step --data-dir "$out/data" --frames $((frame + 2)) \
       --screenshot "$shot" --at-frame "$frame" >"$out/frame_$frame.log" 2>&1 || {
     echo "smoke: the run for frame $frame failed:"; tail -20 "$out/frame_$frame.log"; status=1; continue; }
-  python3 tools/check_screenshot.py "$shot" || status=1
+  python3 tools/check_screenshot.py "$shot" $check || status=1
   # A normal start says nothing but warnings and errors (the terminal's log level).
   if grep -q '^\[Info\]' "$out/frame_$frame.log"; then
     echo "smoke: information lines on a normal start:"; grep '^\[Info\]' "$out/frame_$frame.log"; status=1

@@ -122,6 +122,11 @@ void Input::SetStickDeadZone(float deadZone) {
     _stickDeadZone = std::clamp(deadZone, 0.0f, 0.95f);
 }
 
+void Input::CapturePointer() {
+    _captured = true;
+    _down = _held = _up = false;
+}
+
 void Input::BeginFrame() {
     // A press and release between two frames still shows as down and up in one frame.
     _down = _pressedSinceFrame;
@@ -131,6 +136,11 @@ void Input::BeginFrame() {
     _touchCount = (_held || _up ? 1 : 0) + (_multiTouch ? _rawOtherTouches : 0);
     _pressedSinceFrame = false;
     _releasedSinceFrame = false;
+    if (_captured) {
+        // Swallowed up to and including the release; the capture ends once the finger is up.
+        _captured = _rawHeld;
+        _down = _held = _up = false;
+    }
 
     // Keys the same way: a tap between two frames is down, held and up in one frame.
     _keyDown = _keyPressedSinceFrame;

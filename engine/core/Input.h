@@ -84,6 +84,12 @@ public:
     [[nodiscard]] bool IsMultiTouchEnabled() const { return _multiTouch; }
     void SetMultiTouchEnabled(bool enabled) { _multiTouch = enabled; }
 
+    // Something above the game (a pause overlay) takes the pointer: from now until the finger has
+    // been lifted it reads as not down, held or up, so the press that resumes a game does nothing
+    // in it. A later press is the game's again.
+    void CapturePointer();
+    [[nodiscard]] bool IsPointerCaptured() const { return _captured; }
+
     // Whether the pointer is over a UI element that takes it (set by the UI layer).
     [[nodiscard]] bool IsPointerOverUI() const { return _overUiTest ? _overUiTest(_position) : false; }
     void SetPointerOverUITest(std::function<bool(glm::vec2)> test) { _overUiTest = std::move(test); }
@@ -148,6 +154,7 @@ private:
                                 Key minusAlternative, ControllerButton minusPad) const;
 
     bool _down = false, _held = false, _up = false;
+    bool _captured = false;
     glm::vec2 _position{0, 0};
     bool _rawHeld = false;
     bool _pressedSinceFrame = false, _releasedSinceFrame = false;

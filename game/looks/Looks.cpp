@@ -29,6 +29,12 @@ constexpr float PostHeight = 4.5f;
 constexpr float BannerHeight = 0.8f;
 constexpr float KunaiOutlineWidth = 0.012f;
 constexpr float KunaiLookScale = 1.4f;
+// Scenery: how far it reaches past the track's ends and sides, metres.
+constexpr float SceneryReach = 60.0f;
+constexpr float SeaDepth = 2.5f;
+constexpr float BankWidth = 16.0f;
+constexpr float BankDrop = 0.3f;
+constexpr float TreeSpacing = 9.0f;
 
 void AddBox(Scene& scene, SceneObject& parent, const char* name, const glm::vec3& centre,
             const glm::vec3& size, const std::shared_ptr<Engine::Material>& material,
@@ -40,6 +46,66 @@ void AddBox(Scene& scene, SceneObject& parent, const char* name, const glm::vec3
     renderer.SetMesh(mesh);
     renderer.SetSharedMaterial(material);
     renderer.SetCastShadows(false);
+}
+
+// A number in [0, 1) from an integer, for placing scenery the same way every time without touching
+// the game's random source.
+float Scatter(int i) {
+    std::uint32_t x = static_cast<std::uint32_t>(i) * 2654435761u + 0x9e3779b9u;
+    x ^= x >> 15;
+    x *= 0x85ebca6bu;
+    x ^= x >> 13;
+    return static_cast<float>(x & 0xffffffu) / static_cast<float>(0x1000000u);
+}
+
+// What lies beyond the track: grass banks along both sides with trees on them, a sea out to the
+// horizon and low hills past both ends, so the view never shows empty sky below the horizon.
+void AddScenery(Scene& scene, SceneObject& levelRoot, float trackWidth, float trackTop, float middleZ,
+                float length, const LookPalette& palette) {
+    static const auto sea = Engine::Material::Create("Sea", Engine::ShaderKind::Lit, palette.sea);
+    static const auto bank = Engine::Material::Create("Bank", Engine::ShaderKind::Lit, palette.bank);
+    static const auto trunk = Engine::Material::Create("Trunk", Engine::ShaderKind::Lit, palette.trunk);
+    static const auto crown = Engine::Material::Create("Crown", Engine::ShaderKind::Lit, palette.crown);
+    static const auto hill = Engine::Material::Create("Hill", Engine::ShaderKind::Lit, palette.hill);
+    SceneObject& scenery = scene.CreateObject("Scenery", &levelRoot);
+
+    const float reach = length + 2 * SceneryReach;
+    // The sea, well below the track, out past the fog's end on every side.
+    AddBox(scene, scenery, "Sea", {0, trackTop - SeaDepth, middleZ},
+           {SceneryReach * 4, 0.1f, reach + SceneryReach * 2}, sea, Engine::MeshKind::Cube);
+    const float bankInner = trackWidth * 0.5f + EdgeWidth;
+    for (const float side : {-1.0f, 1.0f}) {
+        AddBox(scene, scenery, "Bank",
+               {side * (bankInner + BankWidth * 0.5f), trackTop - BankDrop - SeaDepth * 0.5f, middleZ},
+               {BankWidth, SeaDepth, reach}, bank);
+    }
+    // Trees in two loose rows per side, every few metres, leaning on nothing the race uses.
+    const int count = static_cast<int>(reach / TreeSpacing);
+    const float firstZ = middleZ - reach * 0.5f;
+    for (int i = 0; i < count; ++i) {
+        for (int side = 0; side < 2; ++side) {
+            const int key = i * 2 + side;
+            const float sign = side == 0 ? -1.0f : 1.0f;
+            const float x = sign * (bankInner + 2.5f + Scatter(key) * (BankWidth - 5.0f));
+            const float z = firstZ + (static_cast<float>(i) + Scatter(key + 7919)) * TreeSpacing;
+            const float height = 2.5f + 2.0f * Scatter(key + 104729);
+            const float ground = trackTop - BankDrop;
+            AddBox(scene, scenery, "Trunk", {x, ground + height * 0.25f, z}, {0.35f, height * 0.25f, 0.35f},
+                   trunk, Engine::MeshKind::Cylinder);
+            AddBox(scene, scenery, "Crown", {x, ground + height * 0.7f, z}, glm::vec3(height * 0.55f), crown,
+                   Engine::MeshKind::Sphere);
+        }
+    }
+    // Hills past both ends of the track, across the whole view.
+    for (int i = 0; i < 7; ++i) {
+        for (const float end : {-1.0f, 1.0f}) {
+            const float x = (static_cast<float>(i) - 3.0f) * 28.0f + Scatter(i + 31) * 10.0f;
+            const float z = middleZ + end * (reach * 0.5f + 25.0f + Scatter(i + 57) * 20.0f);
+            const float size = 30.0f + Scatter(i + 83) * 25.0f;
+            AddBox(scene, scenery, "Hill", {x, trackTop - SeaDepth, z}, {size, size * 0.45f, size * 0.8f},
+                   hill, Engine::MeshKind::Sphere);
+        }
+    }
 }
 
 void SetEffect(const Ref<Engine::ParticleEffect>& effect, const Engine::ParticleEffectSettings& settings) {
@@ -143,6 +209,7 @@ void ApplyLevelLook(Scene& scene, LevelEnvironment& level, const LookPalette& pa
             AddBox(scene, *track, "Lane Line", {side * width / 6, top + LaneLineHeight * 0.5f, centre.z},
                    {LaneLineWidth, LaneLineHeight, size.z}, lane);
         }
+        AddScenery(scene, root, width, top, centre.z, size.z, palette);
     }
 
     SceneObject* finish = root.FindChild("FinishLine");

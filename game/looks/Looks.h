@@ -36,6 +36,12 @@ struct LookPalette {
     Engine::Color kunaiGrip{0.12f, 0.1f, 0.16f};
     Engine::Color kunaiRing{0.95f, 0.75f, 0.2f};
     Engine::Color kunaiOutline{0.05f, 0.04f, 0.08f};
+    // The scenery beyond the track: the sea, the grass banks, the trees and the far hills.
+    Engine::Color sea{0.2f, 0.5f, 0.78f};
+    Engine::Color bank{0.55f, 0.78f, 0.42f};
+    Engine::Color trunk{0.5f, 0.33f, 0.2f};
+    Engine::Color crown{0.25f, 0.58f, 0.3f};
+    Engine::Color hill{0.42f, 0.66f, 0.45f};
 };
 
 // What the looks dress.

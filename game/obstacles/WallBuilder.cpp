@@ -22,7 +22,7 @@ constexpr float WallDensity = 25.0f;
 constexpr float FragmentEdge = 1.0f;
 constexpr int MaxAutoFragments = 6;
 // Forward speed of a smashed wall's pieces, m/s.
-constexpr float FragmentPushSpeed = 9.0f;
+constexpr float FragmentPushSpeed = 4.0f;
 constexpr float ArrowHeight = 1.0f;
 constexpr float ArrowSize = 0.5f;
 

@@ -12,5 +12,8 @@ inline constexpr Engine::Color OutlineFever{1.0f, 0.45f, 0.1f};
 inline constexpr float OutlineWidth = 0.04f;
 // How far the highlight moves a target's colour towards white or the fever colour.
 inline constexpr float Tint = 0.45f;
+// A rival's, only a touch: the racers' colours stay saturated and tell apart, the outline does the
+// highlighting.
+inline constexpr float RivalTint = 0.15f;
 
 }  // namespace HighlightLook

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/math/Rotation.h"
+#include "engine/render/TextRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -13,12 +14,16 @@
 #include "game/presentation/LevelProgressController.h"
 #include "game/presentation/LevelText.h"
 #include "game/presentation/MainPlayerProgressHandler.h"
+#include "game/presentation/PauseController.h"
+#include "game/presentation/RacePanelRows.h"
+#include "game/presentation/RaceResultView.h"
 #include "game/presentation/SimpleCameraFollower.h"
 #include "game/presentation/SwipeTutorialHandController.h"
 #include "game/presentation/UIController.h"
 #include "game/presentation/UiElements.h"
 #include "game/presentation/VibrationManager.h"
 #include "game/presentation/WinAnimPlayer.h"
+#include "game/presentation/WinTextController.h"
 
 using Engine::Color;
 using Engine::Image;
@@ -32,9 +37,21 @@ constexpr glm::vec2 ReferenceResolution{1080, 1920};
 const glm::vec2 Centre{0.5f, 0.5f};
 const glm::vec2 TopCentre{0.5f, 1.0f};
 const glm::vec2 TopLeft{0.0f, 1.0f};
+const glm::vec2 TopRight{1.0f, 1.0f};
 const glm::vec2 RightMiddle{1.0f, 0.5f};
 
-const Color PanelShade{0, 0, 0, 0.55f};
+// The pop-ups: a light shade over the race, an opaque navy card, muted captions.
+const Color PopupShade{0, 0, 0, 0.3f};
+const Color PauseShade{0.02f, 0.03f, 0.08f, 0.72f};
+const Color CardColor{0.1f, 0.12f, 0.24f, 1};
+const Color CardMuted{0.72f, 0.76f, 0.9f, 1};
+const Color Gold{1.0f, 0.8f, 0.2f, 1};
+// The HUD's solid backings (the level pill, the racer panel) over the sky beside the track.
+const Color Backing{0.08f, 0.1f, 0.2f, 0.85f};
+constexpr float RaceBarWidth = 240;
+constexpr float RaceRowHeight = 34;
+constexpr float RacePanelPadding = 26;
+constexpr const char* BoldFont = "DejaVuSans-Bold";
 const Color BarBack{0.1f, 0.1f, 0.15f, 0.6f};
 const Color Light{1, 1, 1, 1};
 
@@ -77,7 +94,7 @@ Slider& AddBarSlider(Scene& scene, SceneObject& object, Color fill, Slider::Dire
 
 LevelProgressController& RaceBar(Scene& scene, const std::string& name, SceneObject& parent, float y,
                                  Color fill) {
-    SceneObject& object = Element(scene, name.c_str(), parent, TopCentre, {0, y}, {640, 22});
+    SceneObject& object = Element(scene, name.c_str(), parent, TopCentre, {0, y}, {RaceBarWidth, 14});
     LevelProgressController& bar = object.AddComponent<LevelProgressController>();
     bar._levelSlider = &AddBarSlider(scene, object, fill, Slider::Direction::LeftToRight, true);
     return bar;
@@ -111,17 +128,42 @@ OsprelGames::InGameLinearAbstractProgressBar& FeverGauge(Scene& scene, SceneObje
     return gauge;
 }
 
-// A pop-up: a shade over the screen that takes the pointer, a title and one button.
-SceneObject& Popup(Scene& scene, const char* name, SceneObject& canvas, const char* title,
-                   const char* buttonName, const char* buttonText, Color buttonColor,
-                   Engine::Button*& button) {
-    SceneObject& panel = Stretched(scene, name, canvas);
-    AddImage(panel, PanelShade, true);
-    AddText(Element(scene, "Title", panel, Centre, {0, 260}, {900, 160}), title, 96);
-    SceneObject& buttonObject = Element(scene, buttonName, panel, Centre, {0, -260}, {520, 170});
-    AddImage(buttonObject, buttonColor, true, "button");
+Text& Bold(Text& text) {
+    text.SetFont(BoldFont);
+    return text;
+}
+
+// What a pop-up's card shows.
+struct PopupLook {
+    const char* name;
+    const char* title;
+    Color titleColor;
+    Color placeColor;
+    const char* buttonName;
+    const char* buttonText;
+    Color buttonColor;
+};
+
+// A pop-up: a light shade over the race that takes the pointer, and an opaque card with the title,
+// the player's place, the level and one button. The race stays in view around the card, never
+// behind its text.
+SceneObject& Popup(Scene& scene, SceneObject& canvas, const PopupLook& look, Engine::Button*& button,
+                   Text*& place, Text*& level) {
+    SceneObject& panel = Stretched(scene, look.name, canvas);
+    AddImage(panel, PopupShade, true);
+    // In the lower half: the end framing shows the racers in the middle of the screen above it.
+    SceneObject& card = Element(scene, "Card", panel, Centre, {0, -420}, {820, 700});
+    AddImage(card, CardColor, true, "card");
+    Bold(AddText(Element(scene, "Title", card, Centre, {0, 265}, {780, 110}), look.title, 72,
+                 look.titleColor));
+    AddText(Element(scene, "PlaceCaption", card, Centre, {0, 180}, {780, 60}), "YOUR PLACE", 36, CardMuted);
+    place =
+        &Bold(AddText(Element(scene, "Place", card, Centre, {0, 70}, {780, 180}), "", 160, look.placeColor));
+    level = &AddText(Element(scene, "Level", card, Centre, {0, -50}, {780, 70}), "", 48, CardMuted);
+    SceneObject& buttonObject = Element(scene, look.buttonName, card, Centre, {0, -210}, {480, 150});
+    AddImage(buttonObject, look.buttonColor, true, "button");
     button = &buttonObject.AddComponent<Engine::Button>();
-    AddText(Stretched(scene, "Label", buttonObject), buttonText, 64);
+    Bold(AddText(Stretched(scene, "Label", buttonObject), look.buttonText, 64));
     panel.SetActive(false);
     return panel;
 }
@@ -140,21 +182,35 @@ HudRefs BuildHud(Scene& scene, SceneObject* parent, const HudSettings& settings)
     canvas.SetReferenceResolution(ReferenceResolution);
     refs.vibration = &canvasObject.AddComponent<VibrationManager>();
 
-    // "LEVEL" and the number on a dark pill, so they read over a bright sky or track.
-    SceneObject& label = Element(scene, "LevelLabel", canvasObject, TopCentre, {0, -80}, {360, 100});
-    AddImage(label, {0, 0, 0, 0.35f}, false, "button");
-    AddText(Element(scene, "Caption", label, Centre, {-50, 0}, {220, 100}), "LEVEL", 48);
+    // The top of the track, where the next walls come into view, stays clear: the level number and
+    // the racer panel sit on solid backings in the top-right corner, over the sky beside the track.
+    SceneObject& label = Element(scene, "LevelLabel", canvasObject, TopRight, {-175, -70}, {290, 92});
+    AddImage(label, Backing, false, "panel");
+    AddText(Element(scene, "Caption", label, Centre, {-45, 0}, {180, 92}), "LEVEL", 40);
     LevelText& levelText = label.AddComponent<LevelText>();
-    levelText._levelText = &AddText(Element(scene, "Number", label, Centre, {105, 0}, {130, 100}), "", 72);
+    levelText._levelText =
+        &Bold(AddText(Element(scene, "Number", label, Centre, {90, 0}, {110, 92}), "", 60, Gold));
 
     // The multi-racer panel under the level number: the player's bar first (the bot group skips it),
-    // then the bots'.
-    SceneObject& panel = Element(scene, "RacePanel", canvasObject, TopCentre, {0, -250}, {640, 200});
+    // then the bots', one row each; the rows of bots not in the level are hidden.
+    SceneObject& panel = Element(scene, "RacePanel", canvasObject, TopRight, {-175, -128},
+                                 {290, RacePanelPadding + RaceRowHeight * 5});
+    RectTransform::Ensure(panel).SetPivot({0.5f, 1.0f});
+    AddImage(panel, Backing, false, "panel");
     refs.botProgress = &panel.AddComponent<BotProgressGroupValueSetter>();
-    LevelProgressController& playerBar = RaceBar(scene, "PlayerBar", panel, 0, settings.playerBarColor);
+    const float firstRow = -RacePanelPadding * 0.5f - RaceRowHeight * 0.5f;
+    LevelProgressController& playerBar =
+        RaceBar(scene, "PlayerBar", panel, firstRow, settings.playerBarColor);
+    auto& rows = panel.AddComponent<RacePanelRows>();
+    refs.rows = &rows;
+    rows._backing = RectTransform::Ensure(panel);
+    rows._padding = RacePanelPadding;
+    rows._rowHeight = RaceRowHeight;
     for (size_t i = 0; i < settings.botBarColors.size(); ++i) {
-        RaceBar(scene, "BotBar" + std::to_string(i), panel, -34.0f * static_cast<float>(i + 1),
-                settings.botBarColors[i]);
+        LevelProgressController& bar =
+            RaceBar(scene, "BotBar" + std::to_string(i), panel,
+                    firstRow - RaceRowHeight * static_cast<float>(i + 1), settings.botBarColors[i]);
+        rows._botRows.emplace_back(&bar.GetSceneObject());
     }
     MainPlayerProgressHandler& playerProgress = panel.AddComponent<MainPlayerProgressHandler>();
     playerProgress._multiplayerProgressController = &playerBar;
@@ -185,9 +241,10 @@ HudRefs BuildHud(Scene& scene, SceneObject* parent, const HudSettings& settings)
     // Nothing on the tutorial takes the pointer: the first touch must reach the game.
     SceneObject& tutorial = Stretched(scene, "TutorialPanel", canvasObject);
     // A soft shadow under the caption keeps it readable on a light track.
-    AddText(Element(scene, "CaptionShadow", tutorial, Centre, {5, -256}, {900, 120}), "TAP TO THROW", 72,
-            {0, 0, 0, 0.35f});
-    AddText(Element(scene, "Caption", tutorial, Centre, {0, -250}, {900, 120}), "TAP TO THROW", 72);
+    // Above the racers at the start line, not over them.
+    Bold(AddText(Element(scene, "CaptionShadow", tutorial, Centre, {5, 144}, {900, 120}), "TAP TO THROW", 72,
+                 {0, 0, 0, 0.35f}));
+    Bold(AddText(Element(scene, "Caption", tutorial, Centre, {0, 150}, {900, 120}), "TAP TO THROW", 72));
     SceneObject& hand = Element(scene, "Hand", tutorial, Centre, {0, -520}, {170, 170});
     AddImage(hand, Light, false, "hand");
     hand.AddComponent<SwipeTutorialHandController>();
@@ -195,12 +252,33 @@ HudRefs BuildHud(Scene& scene, SceneObject* parent, const HudSettings& settings)
 
     Engine::Button* nextButton = nullptr;
     Engine::Button* replayButton = nullptr;
-    SceneObject& levelUp = Popup(scene, "LevelUpPanel", canvasObject, "LEVEL COMPLETE", "NextLevelButton",
-                                 "NEXT", {0.25f, 0.75f, 0.3f}, nextButton);
-    SceneObject& gameOver = Popup(scene, "GameOverPanel", canvasObject, "TRY AGAIN", "ReplayButton", "REPLAY",
-                                  {0.95f, 0.55f, 0.15f}, replayButton);
+    auto& result = canvasObject.AddComponent<RaceResultView>();
+    Text* place = nullptr;
+    Text* level = nullptr;
+    SceneObject& levelUp = Popup(
+        scene, canvasObject,
+        {"LevelUpPanel", "LEVEL COMPLETE", Gold, Gold, "NextLevelButton", "NEXT", Color{0.25f, 0.75f, 0.3f}},
+        nextButton, place, level);
+    result._placeTexts.emplace_back(place);
+    result._levelTexts.emplace_back(level);
+    SceneObject& gameOver = Popup(scene, canvasObject,
+                                  {"GameOverPanel", "TRY AGAIN", Light, CardMuted, "ReplayButton", "REPLAY",
+                                   Color{0.95f, 0.55f, 0.15f}},
+                                  replayButton, place, level);
+    result._placeTexts.emplace_back(place);
+    result._levelTexts.emplace_back(level);
     refs.nextLevelButton = nextButton;
     refs.replayButton = replayButton;
+    refs.result = &result;
+
+    // Over everything else on the HUD: the race stopped behind a shade; any press resumes it.
+    SceneObject& pause = Stretched(scene, "PausePanel", canvasObject);
+    AddImage(pause, PauseShade, true);
+    Bold(AddText(Element(scene, "Title", pause, Centre, {0, 80}, {900, 160}), "PAUSED", 120));
+    AddText(Element(scene, "Hint", pause, Centre, {0, -70}, {900, 90}), "TAP TO RESUME", 56, CardMuted);
+    auto& pauser = canvasObject.AddComponent<PauseController>();
+    pauser._overlay = pause;
+    refs.pause = &pauser;
 
     UIController& ui = canvasObject.AddComponent<UIController>();
     ui._levelProgressController = &playerProgress;
@@ -259,10 +337,27 @@ CameraRefs BuildMainCamera(Scene& scene, SceneObject* parent, const CameraSettin
     }
     refs.confetti = &confetti;
 
+    // The praise word floats high in the view, where the pop-up's card leaves the race in sight; the
+    // controller's object pulses, the text under it sets the size.
+    SceneObject& winTextObject = scene.CreateObject("WinText", &object);
+    winTextObject.GetTransform().SetLocalPosition({0, 3.3f, 8});
+    SceneObject& wordObject = scene.CreateObject("Word", &winTextObject);
+    wordObject.GetTransform().SetLocalScale(glm::vec3(0.6f));
+    auto& word = wordObject.AddComponent<Engine::TextRenderer>();
+    word.SetColor(Gold);
+    word.SetFontSize(96);
+    word.SetEnabled(false);
+    auto& winText = winTextObject.AddComponent<WinTextController>();
+    winText._winText = word;
+    winText._orderInLayer = 100;
+    winText._winTexts = {"GREAT!", "AWESOME!", "PERFECT!", "AMAZING!", "SUPERB!"};
+    refs.winText = &winText;
+
     SimpleCameraFollower& follower = object.AddComponent<SimpleCameraFollower>();
     follower._target = settings.target;
     follower._startOffset = &startOffset.GetTransform();
     follower._endOffset = &endOffset.GetTransform();
+    follower._lookOffset = settings.endLookOffset;
     follower._energyCollectTransform = &energyTarget.GetTransform();
     follower._warpParticle = &warp;
     follower._confettiParticle = &confetti;

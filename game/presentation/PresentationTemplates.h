@@ -19,10 +19,14 @@
 
 class BotProgressGroupValueSetter;
 class MainPlayerProgressHandler;
+class PauseController;
+class RacePanelRows;
+class RaceResultView;
 class SimpleCameraFollower;
 class UIController;
 class VibrationManager;
 class WinAnimPlayer;
+class WinTextController;
 namespace OsprelGames {
 class InGameLinearAbstractProgressBar;
 }
@@ -49,6 +53,12 @@ struct HudRefs {
     Ref<Engine::Button> replayButton;
     Ref<Engine::Toggle> hapticToggle;
     Ref<Engine::Toggle> soundToggle;
+    // Writes the player's place and the level into the pop-ups.
+    Ref<RaceResultView> result;
+    // Shows the racer panel's rows of the racers in the level.
+    Ref<RacePanelRows> rows;
+    // Stops the race while the application is away (focus lost, minimised).
+    Ref<PauseController> pause;
 };
 
 // Builds the HUD under `parent` (nullptr: a root object): a screen-space canvas for a 1080 x 1920
@@ -68,6 +78,8 @@ struct CameraSettings {
     // Offsets from the character during and after a race.
     glm::vec3 startOffset{0, 11, -10};
     glm::vec3 endOffset{0, 4, 7};
+    // The end framing's aim, added to the unit direction to the character.
+    glm::vec3 endLookOffset{0, 0.2f, 0};
     // Where collected energy flies to, in the camera's local space (upper right of the view).
     glm::vec3 energyCollectPoint{1.6f, 2.6f, 6};
     float fieldOfView = 60;
@@ -79,8 +91,11 @@ struct CameraRefs {
     Ref<Engine::Camera> camera;
     Ref<SimpleCameraFollower> follower;
     Ref<WinAnimPlayer> confetti;
+    // The praise word over the end framing (hidden until a win).
+    Ref<WinTextController> winText;
 };
 
 // Builds the main camera (tagged "MainCamera") with its SimpleCameraFollower, the two offset
-// markers, the energy target, the warp effect (inactive) and the three win confetti effects.
+// markers, the energy target, the warp effect (inactive), the three win confetti effects and the
+// praise word (hidden) high in the view, above the pop-ups' card.
 CameraRefs BuildMainCamera(Scene& scene, SceneObject* parent, const CameraSettings& settings = {});

@@ -2,8 +2,23 @@
 
 #include "engine/tween/TweenSystem.h"
 
+void ScoreUIController::OnCreate() {
+    if (_hiddenUntilSet) Show(false);
+}
+
+void ScoreUIController::Show(bool shown) {
+    if (Transform* icon = _imageTransform.Get()) icon->GetSceneObject().SetActive(shown);
+    if (Engine::Text* text = _scoreText.Get()) text->GetSceneObject().SetActive(shown);
+}
+
+bool ScoreUIController::IsShown() const {
+    const Engine::Text* text = _scoreText.Get();
+    return text && text->GetSceneObject().IsActiveSelf();
+}
+
 void ScoreUIController::SetText(std::string_view scoreText) {
     if (!_scoreText) return;
+    Show(true);
     _scoreText->SetText(scoreText);
     Animate();
 }

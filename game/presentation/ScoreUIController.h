@@ -26,16 +26,23 @@ public:
     Ref<Transform> _imageTransform;
     // The counter text (its scale pops).
     Ref<Engine::Text> _scoreText;
+    // Icon and text stay hidden until the first SetText: a counter nothing feeds shows nothing.
+    bool _hiddenUntilSet = false;
 
     [[nodiscard]] Transform* ImageTransform() const { return _imageTransform.Get(); }
     // Sets the text, then plays the pop from the start (also when one is running).
     void SetText(std::string_view scoreText);
 
+    // The icon and the text show.
+    [[nodiscard]] bool IsShown() const;
+
 protected:
+    void OnCreate() override;
     void OnDestroy() override { _scaleTween.Kill(); }
 
 private:
     void Animate();
+    void Show(bool shown);
 
     // One kept tween, restarted by every later pop.
     Engine::Tween _scaleTween;

@@ -10,8 +10,6 @@
 
 namespace {
 
-// The view aims this far above the character in the end framing.
-constexpr glm::vec3 LookAboveTarget{0, 0.2f, 0};
 // Turning rate of the end framing: the slerp factor per 1/60 s frame.
 constexpr float LookTurnPerFrame = 0.2f;
 constexpr float LookTurnFramesPerSecond = 60;
@@ -75,7 +73,7 @@ void SimpleCameraFollower::OnFrameTick() {
         const glm::vec3 toTarget = _target->GetPosition() - transform.GetPosition();
         const float distance = glm::length(toTarget);
         const glm::vec3 direction = distance > 0.00001f ? toTarget / distance : glm::vec3(0, 0, 0);
-        const glm::quat look = Engine::LookRotation(direction + LookAboveTarget, Engine::Up());
+        const glm::quat look = Engine::LookRotation(direction + _lookOffset, Engine::Up());
         transform.SetRotation(Engine::Slerp(transform.GetRotation(), look,
                                             deltaTime * LookTurnPerFrame * LookTurnFramesPerSecond));
     }

@@ -32,6 +32,9 @@ public:
     // Smoothing times during and after a race, seconds (kept within 0.001..1).
     float _smoothTimeStart = 0.5f;
     float _smoothTimeEnd = 0.5f;
+    // Added to the unit direction to the character in the end framing: the view aims this much
+    // above it (negative: below, which shows the character higher on the screen).
+    glm::vec3 _lookOffset{0, 0.2f, 0};
     // Speed limit of the smoothing, world units per second.
     float _maxSpeed = 100;
     // Recompute the goal every frame.

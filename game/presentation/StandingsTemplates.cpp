@@ -172,6 +172,7 @@ ScoreLabelRefs AddScoreLabels(Scene& scene, SceneObject& hudCanvas, const ScoreL
         controller.type = type;
         controller._imageTransform = icon.GetTransform();
         controller._scoreText = text;
+        controller._hiddenUntilSet = settings.hiddenUntilSet;
         refs.labels.emplace_back(controller);
     }
     group.CollectScoreUIs();
@@ -183,20 +184,25 @@ RadarRefs AddRadar(Scene& scene, SceneObject& hudCanvas, const RadarSettings& se
     RadarRefs refs;
     SceneObject& root = Stretched(scene, "Radar", hudCanvas);
 
-    SceneObject& indicator = Element(scene, "RadarIndicator", root, Centre, {0, 0}, {110, 110});
+    // A rival off screen: a badge in its racer colour on a white rim, with an arrow pointing its way
+    // and a sweep turning over it.
+    SceneObject& indicator = Element(scene, "RadarIndicator", root, Centre, {0, 0}, {120, 120});
     refs.indicator = indicator;
-    Image& disc = AddImage(Stretched(scene, "Disc", indicator), {0, 0, 0, 0.45f}, "Circle");
-    Image& sweep = AddImage(Stretched(scene, "Sweep", indicator), {1, 1, 1, 0.55f}, "Circle");
+    Image& rim = AddImage(Stretched(scene, "Rim", indicator), Color::White(), "Circle");
+    SceneObject& badge = Element(scene, "Disc", indicator, Centre, {0, 0}, {96, 96});
+    Image& disc = AddImage(badge, settings.color, "Circle");
+    Image& sweep = AddImage(Stretched(scene, "Sweep", badge), {1, 1, 1, 0.35f}, "Circle");
     sweep.SetType(Image::Type::Filled);
     sweep.SetFillMethod(Image::FillMethod::Radial360);
-    SceneObject& pointer = Element(scene, "Pointer", indicator, {1, 0.5f}, {6, 0}, {34, 34});
-    pointer.GetTransform().SetLocalRotation(Engine::Euler(0, 0, 45));
-    Image& pointerImage = AddImage(pointer, {1, 0.85f, 0.2f});
+    // The arrow sprite points up; the indicator turns so that its right points at the target.
+    SceneObject& pointer = Element(scene, "Pointer", indicator, {1, 0.5f}, {22, 0}, {54, 60});
+    pointer.GetTransform().SetLocalRotation(Engine::Euler(0, 0, -90));
+    Image& pointerImage = AddImage(pointer, settings.color, "arrow");
 
     auto& radar = root.AddComponent<RadarManager>();
     radar._target = settings.target;
     radar._player = settings.player;
-    radar._images = {disc, sweep, pointerImage};
+    radar._images = {rim, disc, sweep, pointerImage};
     radar._radarParent = RectTransform::Ensure(indicator);
     radar._progress = sweep;
     refs.radar = radar;

@@ -54,6 +54,8 @@ struct ScoreLabelSettings {
     std::vector<ScoreType> types{ScoreType::Coin};
     // What every counter shows until it is first set.
     std::string initialText = "0";
+    // The counters show nothing until something sets them (the race feeds no score).
+    bool hiddenUntilSet = true;
 };
 
 // What AddScoreLabels made.
@@ -73,6 +75,8 @@ struct RadarSettings {
     Transform* target = nullptr;
     // The player's transform.
     Transform* player = nullptr;
+    // The target's racer colour: the indicator is a badge in it, pointing the target's way.
+    Engine::Color color{0.95f, 0.3f, 0.3f};
 };
 
 // What AddRadar made.

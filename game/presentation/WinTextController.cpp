@@ -12,6 +12,7 @@ constexpr float PulseDuration = 0.5f;
 
 void WinTextController::OnCreate() {
     if (_winText) _winText->SetSortingOrder(_orderInLayer);
+    _random.SetSeed(_randomSeed);
 }
 
 void WinTextController::ShowText() {
@@ -21,7 +22,7 @@ void WinTextController::ShowText() {
                              "\" has no praise words");
         return;
     }
-    const int pick = GetScene().GetRandom().Range(0, static_cast<int>(_winTexts.size()));
+    const int pick = _random.Range(0, static_cast<int>(_winTexts.size()));
     _winText->SetText(_winTexts[static_cast<size_t>(pick)]);
     _winText->SetEnabled(true);
 

@@ -219,10 +219,10 @@ BotCharacterRefs BuildBotCharacter(Scene& scene, const Tuning& tuning, int index
     bot._normalMaterials = {body.model->GetSharedMaterial()};
     bot._highlightMaterials = {
         Engine::Material::Create(root.GetName() + " Highlight", Engine::ShaderKind::Lit,
-                                 Engine::Color::Lerp(color, Engine::Color::White(), HighlightLook::Tint))};
+                                 Engine::Color::Lerp(color, Engine::Color::White(), HighlightLook::RivalTint))};
     bot._highlightFeverMaterials = {Engine::Material::Create(
         root.GetName() + " Highlight Fever", Engine::ShaderKind::Lit,
-        Engine::Color::Lerp(color, HighlightLook::OutlineFever, HighlightLook::Tint))};
+        Engine::Color::Lerp(color, HighlightLook::OutlineFever, HighlightLook::RivalTint))};
     bot._blackOutline =
         Engine::Material::Create("Bot Outline", Engine::ShaderKind::Outline, HighlightLook::Outline);
     bot._blackOutline->SetFloat("_OutlineWidth", HighlightLook::OutlineWidth);

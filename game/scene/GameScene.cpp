@@ -21,9 +21,11 @@
 #include "game/looks/RaceSounds.h"
 #include "game/obstacles/CameraProjector.h"
 #include "game/presentation/LevelColorChanger.h"
+#include "game/presentation/RadarManager.h"
 #include "game/presentation/SimpleCameraFollower.h"
 #include "game/presentation/StandingsTemplates.h"
 #include "game/presentation/UIController.h"
+#include "game/presentation/WinTextController.h"
 #include "game/scene/KeyControls.h"
 #include "game/scene/LevelBotsApplier.h"
 
@@ -113,9 +115,22 @@ GameSceneRefs BuildGameScene(Scene& scene, const LevelCatalogueSpec& catalogue, 
     botsApplier._runSpeeds.assign(tuning.botRunSpeeds.begin(), tuning.botRunSpeeds.end());
     botsApplier._throwDistances.assign(tuning.botThrowDistances.begin(), tuning.botThrowDistances.end());
     botsApplier._sensorNear = tuning.botWallSensorNear;
-    // The radar points at the first rival when it is off screen.
-    AddRadar(scene, *refs.hud.root,
-             {.target = &refs.bots.front()->GetTransform(), .player = &player.GetTransform()});
+    // The radar points at the first rival when it is off screen, while a race runs: after the
+    // player's finish the end framing and the pop-up need no pointer to a rival.
+    const RadarRefs radar = AddRadar(scene, *refs.hud.root,
+                                     {.target = &refs.bots.front()->GetTransform(),
+                                      .player = &player.GetTransform(),
+                                      .color = tuning.botColors.front()});
+    if (RadarManager* radarManager = radar.radar.Get()) {
+        const auto stop = [radarManager] {
+            radarManager->DisableRadars();
+            radarManager->SetEnabled(false);
+        };
+        levelManager.LevelUpEvent.Subscribe(*radarManager, [stop](int) { stop(); });
+        levelManager.LevelFailedEvent.Subscribe(*radarManager, stop);
+        levelManager.LevelLoadedEvent.Subscribe(
+            *radarManager, [radarManager](LevelEnvironment&) { radarManager->SetEnabled(true); });
+    }
 
     CameraSettings camera;
     camera.target = &player.GetTransform();
@@ -123,8 +138,16 @@ GameSceneRefs BuildGameScene(Scene& scene, const LevelCatalogueSpec& catalogue, 
     camera.eulerAngles = tuning.cameraEulerAngles;
     camera.startOffset = tuning.cameraStartOffset;
     camera.endOffset = tuning.cameraEndOffset;
+    camera.endLookOffset = tuning.cameraEndLookOffset;
     CameraRefs cameraParts = BuildMainCamera(scene, nullptr, camera);
     refs.camera = cameraParts.follower;
+    refs.winText = cameraParts.winText;
+    // A win's praise word shows with the confetti and goes with the next level load.
+    if (WinTextController* winText = cameraParts.winText.Get()) {
+        levelManager.LevelUpEvent.Subscribe(*winText, [winText](int) { winText->ShowText(); });
+        levelManager.LevelLoadedEvent.Subscribe(*winText,
+                                                [winText](LevelEnvironment&) { winText->HideText(); });
+    }
     refs.mainCamera = cameraParts.camera;
     detector._cameraFollower = refs.camera;
     PlayerFeverController& fever = *refs.playerParts.fever;

@@ -27,6 +27,7 @@ class PlayableCharacter;
 class PlayersManager;
 class RaceSounds;
 class SimpleCameraFollower;
+class WinTextController;
 class UIController;
 class CameraProjector;
 
@@ -43,6 +44,8 @@ struct GameSceneRefs {
     std::vector<Ref<PlayableCharacter>> bots;
     Ref<UIController> ui;
     Ref<SimpleCameraFollower> camera;
+    // The praise word of a win.
+    Ref<WinTextController> winText;
     // The characters' behaviours, the whole HUD and the main camera.
     PlayerCharacterRefs playerParts;
     std::vector<BotCharacterRefs> botParts;

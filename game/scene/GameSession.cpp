@@ -14,6 +14,8 @@
 #include "game/looks/Looks.h"
 #include "game/obstacles/Wall.h"
 #include "game/presentation/ArrowsController.h"
+#include "game/presentation/RacePanelRows.h"
+#include "game/presentation/RaceResultView.h"
 #include "game/presentation/SimpleCameraFollower.h"
 #include "game/presentation/StandingsTemplates.h"
 #include "game/presentation/UIController.h"
@@ -49,8 +51,12 @@ GameSession::GameSession(Options options)
         levels.LevelFailedEvent.Subscribe(*camera, [camera] { camera->OnRaceEnded(); });
         levels.LevelUpEvent.Subscribe(*camera, [camera](int) { camera->OnRaceEnded(); });
     }
-    // Each level gets its row of target arrows from its start line to its finish line.
-    _refs.levelManager->LevelLoadedEvent.Subscribe([this](LevelEnvironment& level) { AddArrows(level); });
+    // Each level gets its row of target arrows from its start line to its finish line, and the racer
+    // panel a row for each of its racers.
+    _refs.levelManager->LevelLoadedEvent.Subscribe([this](LevelEnvironment& level) {
+        AddArrows(level);
+        if (RacePanelRows* rows = _refs.hud.rows.Get()) rows->ShowRows(level.botCount);
+    });
 
     GameManager& game = *_refs.gameManager;
     game.LevelStartEvent.Subscribe([this](int) { _raceStartTime = _scene->GetTime().TimeSinceStart(); });
@@ -104,7 +110,9 @@ void GameSession::OnRaceEnded() {
     // The player was just added to the level's finishers, so their count is its place.
     result.place = levels.CurrentLevelEnvironment() ? levels.CurrentLevelEnvironment()->FinishedCount() : 0;
     result.seconds = _scene->GetTime().TimeSinceStart() - _raceStartTime;
+    result.frame = FrameCount();
     _races.push_back(result);
+    if (RaceResultView* view = _refs.hud.result.Get()) view->ShowResult(result.place, result.levelNumber);
     // The race is over for the player: the end camera looks back along the track, where crashed
     // walls would otherwise rise again.
     if (LevelEnvironment* level = levels.CurrentLevelEnvironment()) {

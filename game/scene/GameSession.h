@@ -32,6 +32,8 @@ struct RaceResult {
     int place = 0;
     // Game time from the race's first touch to the player's finish.
     double seconds = 0;
+    // The engine frame in which the player finished (screenshots of the finish are taken from it).
+    int frame = 0;
 };
 
 class GameSession {

@@ -67,9 +67,11 @@ struct Tuning {
     glm::vec3 cameraPosition{0, 11, -10};
     glm::vec3 cameraEulerAngles{35, 0, 0};
     glm::vec3 cameraStartOffset{0, 11, -10};
-    // The end framing stands in front of the character looking back and down at the race's own 35
-    // degrees, so the turn to it is a pure turn about the vertical (no roll on the way).
+    // The end framing stands in front of the character looking back and down at about the race's own
+    // pitch, so the turn to it is nearly a pure turn about the vertical (little roll on the way); it
+    // aims a little below the character, so the racers stand above the pop-up's card.
     glm::vec3 cameraEndOffset{0, 4.5f, 8.5f};
+    glm::vec3 cameraEndLookOffset{0, -0.25f, 0};
 
     // The keyboard's and the controller's aim: where it rests ahead of the player, metres, and the
     // ring's diameter on the track.

@@ -1,14 +1,19 @@
 // The window run drives the game through the session's own frame step: with every frame 1/60 s
 // long (unpaced), a race in the window, pop-up continuation included, is the race the headless run
-// plays for the same seed and finger. Rendered through SDL's offscreen driver when there is no
-// display.
+// plays for the same seed and finger; and the window going away pauses the race under the "paused"
+// overlay. Rendered through SDL's offscreen driver when there is no display.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
+
+// The implementation comes with the render backend.
+#include <stb/stb_image.h>
 
 #include "app/WindowRun.h"
 #include "engine/prefs/PrefsStore.h"
@@ -151,6 +156,52 @@ TEST(WindowSizeTest, TheWindowOpensAtTheGivenSizeAndTheNextRunRemembersIt) {
     ASSERT_EQ(third, 0);
     EXPECT_TRUE(log.sink.Contains("the remembered size 'huge' is not WIDTHxHEIGHT"));
     EXPECT_EQ(fallback.width * 960, fallback.height * 540);
+}
+
+// What the window shows once it lost the focus mid-race: the race stopped under the overlay's dark
+// shade with its white "PAUSED" in the middle.
+TEST(WindowRunTest, LosingTheFocusPausesTheRaceUnderTheOverlay) {
+    TestSupport::CapturedLog log;
+    setenv("LP_NUM_THREADS", "2", 0);
+    constexpr int FocusLostFrame = 90;
+    GameSession session(RaceOptions());
+    HoldFinger(session);
+    const std::string shot = (std::filesystem::path(::testing::TempDir()) / "kunai_paused.png").string();
+    WindowRunOptions options;
+    options.frames = FocusLostFrame + 30;
+    options.unpaced = true;
+    options.offscreenWithoutDisplay = true;
+    options.screenshotPath = shot;
+    options.screenshotFrame = FocusLostFrame + 20;
+    glm::vec3 stoppedAt{0};
+    options.beforeFrame = [&] {
+        if (session.FrameCount() == FocusLostFrame) session.GetScene().NotifyApplicationFocus(false);
+        if (session.FrameCount() == FocusLostFrame + 1) {
+            stoppedAt = session.Refs().player->GetTransform().GetPosition();
+        }
+        return true;
+    };
+    const int exitCode = RunWindowed(session, options);
+    if (exitCode != 0 && session.FrameCount() == 0) GTEST_SKIP() << "no window could be opened here";
+    ASSERT_EQ(exitCode, 0);
+    EXPECT_EQ(session.Refs().player->GetTransform().GetPosition(), stoppedAt) << "time stopped";
+
+    int width = 0, height = 0, channels = 0;
+    stbi_uc* pixels = stbi_load(shot.c_str(), &width, &height, &channels, 3);
+    ASSERT_NE(pixels, nullptr) << shot;
+    int dark = 0, white = 0, band = 0;
+    for (int y = height * 2 / 5; y < height * 3 / 5; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const stbi_uc* p = pixels + (static_cast<size_t>(y) * width + x) * 3;
+            const int sum = p[0] + p[1] + p[2];
+            dark += sum < 3 * 90 ? 1 : 0;
+            white += sum > 3 * 235 ? 1 : 0;
+            ++band;
+        }
+    }
+    stbi_image_free(pixels);
+    EXPECT_GT(dark, band / 2) << "the race under the shade (" << shot << ")";
+    EXPECT_GT(white, 500) << "the overlay's text";
 }
 
 }  // namespace

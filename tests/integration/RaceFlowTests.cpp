@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -14,15 +15,22 @@
 #include <vector>
 
 #include "engine/prefs/PrefsStore.h"
+#include "engine/render/TextRenderer.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "game/levels/FinishLine.h"
 #include "game/levels/GameManager.h"
 #include "game/levels/LevelEnvironment.h"
 #include "game/levels/LevelManager.h"
 #include "game/levels/PlayableCharacter.h"
+#include "game/presentation/BotProgressGroupValueSetter.h"
 #include "game/presentation/LevelText.h"
+#include "game/presentation/RaceResultView.h"
+#include "game/presentation/RadarManager.h"
 #include "game/presentation/SimpleCameraFollower.h"
 #include "game/presentation/UIController.h"
 #include "game/presentation/WinAnimPlayer.h"
+#include "game/presentation/WinTextController.h"
 #include "game/scene/GameSession.h"
 #include "support/ShippedCatalogue.h"
 #include "support/TestScene.h"
@@ -416,6 +424,70 @@ TEST_F(RaceFlowTest, BadLevelFilesAreReportedAndTheGoodOnesStillPlay) {
     EXPECT_EQ(Level().GetSceneObject().GetName(), "Level " + ShippedCatalogue().levels[0].name);
     session.reset();
     std::filesystem::remove_all(dir);
+}
+
+// The pop-ups say how the race went: the player's place and the level; a win also shows a praise
+// word in the scene, which the next level's load takes away again.
+TEST_F(RaceFlowTest, ThePopupsShowThePlayersPlaceAndTheLevelAndAWinIsPraised) {
+    struct Case {
+        const char* name;
+        int botsFirst;  // bots over the line before the player
+        const char* place;
+    };
+    for (const Case& c : {Case{"a win", 0, "1st"}, Case{"second", 1, "2nd"}}) {
+        SCOPED_TRACE(c.name);
+        Start();
+        StartRace();
+        ASSERT_GE(Level().botCount, c.botsFirst);
+        for (int i = 0; i < c.botsFirst; ++i) CrossFinish(Bot(i));
+        CrossFinish(Player());
+        RunSeconds(1.6f);
+        const bool won = c.botsFirst == 0;
+        ASSERT_EQ(Ui().IsLevelUpShown(), won);
+        SceneObject& popup = *(won ? Ui()._levelUpPanel : Ui()._gameOverPanel);
+        EXPECT_EQ(popup.FindDescendant("Place")->GetComponent<Engine::Text>()->GetText(), c.place);
+        EXPECT_EQ(popup.FindDescendant("Level")->GetComponent<Engine::Text>()->GetText(), "LEVEL 1");
+        const Engine::TextRenderer& praise = *session->Refs().winText->_winText;
+        EXPECT_EQ(praise.IsEnabled(), won);
+        // No pointer to a rival over the end framing.
+        const RadarManager& radar = *RadarManager::Instance(session->GetScene());
+        EXPECT_FALSE(radar.IsEnabled());
+        for (const Ref<Engine::Image>& image : radar._images) EXPECT_FALSE(image->IsEnabled());
+        if (won) {
+            const std::vector<std::string>& words = session->Refs().winText->_winTexts;
+            EXPECT_NE(std::find(words.begin(), words.end(), praise.GetText()), words.end());
+            Ui().OnNextLevelBtnClick();
+            session->RunFrame();
+            EXPECT_FALSE(praise.IsEnabled()) << "gone with the next level";
+            EXPECT_TRUE(radar.IsEnabled());
+        }
+    }
+}
+
+TEST(RaceResultViewTest, PlacesReadAsOrdinals) {
+    const std::pair<int, const char*> cases[] = {{1, "1st"},   {2, "2nd"},   {3, "3rd"},     {4, "4th"},
+                                                 {5, "5th"},   {11, "11th"}, {12, "12th"},   {13, "13th"},
+                                                 {21, "21st"}, {22, "22nd"}, {101, "101st"}, {111, "111th"}};
+    for (const auto& [place, text] : cases) EXPECT_EQ(RaceResultView::PlaceText(place), text) << place;
+}
+
+// The racer panel has a row for each racer in the level, level after level.
+TEST_F(RaceFlowTest, TheRacerPanelShowsARowForEachRacerInTheLevel) {
+    Start();
+    session->RunFrame();
+    SceneObject& panel = session->Refs().hud.botProgress->GetSceneObject();
+    for (int load = 0; load < 10; ++load) {
+        SCOPED_TRACE(load);
+        const int bots = Level().botCount;
+        for (int i = 0; i < Tuning::BotCount; ++i) {
+            SceneObject* row = panel.FindChild("BotBar" + std::to_string(i));
+            ASSERT_NE(row, nullptr);
+            EXPECT_EQ(row->IsActiveSelf(), i < bots) << "bot " << i;
+        }
+        EXPECT_TRUE(panel.FindChild("PlayerBar")->IsActiveSelf());
+        Levels().LoadNextLevel();
+        session->RunFrame();
+    }
 }
 
 TEST_F(RaceFlowTest, TheHeadlessRunRecordsEachRaceAndPressesThePopupsButton) {

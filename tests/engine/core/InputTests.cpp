@@ -1,8 +1,10 @@
-// Engine::Input: keys latched once per frame, the stick's dead zone and the two axes.
+// Engine::Input: keys latched once per frame, a captured pointer, the stick's dead zone and the two
+// axes.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Input.h"
@@ -38,6 +40,45 @@ TEST(InputTest, KeysAreLatchedOncePerFrame) {
     input.BeginFrame();
     EXPECT_TRUE(input.GetKeyUp(Key::W));
     EXPECT_FALSE(input.GetKey(Key::W));
+}
+
+// A captured pointer is nobody's until the finger is lifted: the press, the hold and the release
+// all read as nothing, the next press as a press again.
+TEST(InputTest, ACapturedPointerReadsAsNothingUntilItIsLifted) {
+    struct Frame {
+        const char* feed;  // "press", "release", "tap" (both) or ""
+        bool down, held, up;
+    };
+    Engine::Input input;
+    input.FeedPress({10, 20});
+    input.BeginFrame();
+    ASSERT_TRUE(input.GetPointerDown());
+    input.CapturePointer();
+    EXPECT_FALSE(input.GetPointerDown()) << "taken at once, for the rest of the frame";
+    EXPECT_FALSE(input.GetPointer());
+    const Frame frames[] = {
+        {"", false, false, false},                                       // still held
+        {"release", false, false, false},                                // the release is swallowed too
+        {"", false, false, false},        {"press", true, true, false},  // a new press is the game's
+        {"release", false, false, true},
+    };
+    for (const Frame& f : frames) {
+        SCOPED_TRACE(f.feed);
+        if (std::string_view(f.feed) == "press") input.FeedPress({10, 20});
+        if (std::string_view(f.feed) == "release") input.FeedRelease({10, 20});
+        input.BeginFrame();
+        EXPECT_EQ(input.GetPointerDown(), f.down);
+        EXPECT_EQ(input.GetPointer(), f.held);
+        EXPECT_EQ(input.GetPointerUp(), f.up);
+    }
+    // A tap between two frames while captured: swallowed whole, and the capture is over.
+    input.CapturePointer();
+    input.FeedPress({1, 1});
+    input.FeedRelease({1, 1});
+    input.BeginFrame();
+    EXPECT_FALSE(input.GetPointerDown());
+    EXPECT_FALSE(input.GetPointerUp());
+    EXPECT_FALSE(input.IsPointerCaptured());
 }
 
 TEST(InputTest, ReleasingAllKeysReportsEachHeldKeyUpOnce) {

@@ -292,6 +292,23 @@ TEST_F(ScoreLabelsTest, TheFirstLabelOfAKindIsTheOnlyOneAddressed) {
     EXPECT_EQ(group.GetScoreTransform(ScoreType::Coin), refs.labels[0]->ImageTransform());
 }
 
+// Nothing in the race feeds a score: a counter shows neither icon nor number until something sets
+// it, and then only that one shows.
+TEST_F(ScoreLabelsTest, ACounterStaysHiddenUntilItIsSet) {
+    stage.RunFrame();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(refs.labels[i]->IsShown()) << i;
+        EXPECT_FALSE(refs.labels[i]->ImageTransform()->GetSceneObject().IsActiveInHierarchy()) << i;
+    }
+    refs.group->SetScoreText(ScoreType::Gem, "3");
+    EXPECT_TRUE(refs.labels[1]->IsShown());
+    EXPECT_TRUE(refs.labels[1]->ImageTransform()->GetSceneObject().IsActiveInHierarchy());
+    EXPECT_FALSE(refs.labels[0]->IsShown());
+    EXPECT_FALSE(refs.labels[2]->IsShown());
+    EXPECT_EQ(refs.group->GetScoreTransform(ScoreType::Coin), refs.labels[0]->ImageTransform())
+        << "still the target pickups fly to";
+}
+
 TEST_F(ScoreLabelsTest, AKindWithoutALabelDoesNothing) {
     refs.group->SetScoreText(ScoreType::Heart, "3");
     for (int i = 0; i < 3; ++i) EXPECT_EQ(TextOf(i), "0");

@@ -43,4 +43,21 @@ TEST(WinTextController, ShowsARandomPraiseWordWithAPulse) {
     EXPECT_FALSE(text->IsEnabled());
 }
 
+// The praise word has its own random source: showing it leaves the game's draws where they were.
+TEST(WinTextController, ShowingAWordDrawsNothingFromTheGamesRandomSource) {
+    TestSupport::TestScene stage(7);
+    Scene& scene = stage.scene;
+    WinTextController* controller = nullptr;
+    scene.Instantiate([&](Scene& s, SceneObject* parent) -> SceneObject& {
+        SceneObject& object = s.CreateObject("WinText", parent);
+        controller = &object.AddComponent<WinTextController>();
+        controller->_winText = &object.AddComponent<Engine::TextRenderer>();
+        controller->_winTexts = {"GREAT", "AWESOME", "PERFECT"};
+        return object;
+    });
+    Engine::Random untouched = scene.GetRandom();
+    for (int i = 0; i < 5; ++i) controller->ShowText();
+    EXPECT_EQ(scene.GetRandom().Range(0, 1 << 30), untouched.Range(0, 1 << 30));
+}
+
 }  // namespace
