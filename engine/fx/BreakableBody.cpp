@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 #include <memory>
 #include <utility>
 
@@ -25,6 +26,8 @@ constexpr float FragmentAngularDrag = 0.5f;
 constexpr float FragmentFriction = 0.8f;
 // Upward share of the launch, as a fraction of the explosion speed.
 constexpr float UpwardShare = 0.6f;
+// Least sideways share of a piece's launch (of the explosion speed).
+constexpr float MinSideSpread = 0.5f;
 // Spin of a fragment, in radians per second per m/s of launch speed.
 constexpr float SpinPerSpeed = 0.75f;
 
@@ -187,7 +190,16 @@ void BreakableBody::Demolish() {
                     scene.Destroy(piece, _fragmentLifetime);
                     fragments.Add(piece);
                     _fragments.emplace_back(&piece);
-                    const glm::vec3 spread = (local - _center) / (_size * 0.5f);
+                    glm::vec3 spread = (local - _center) / (_size * 0.5f);
+                    // No piece flies straight up the middle: every column moves out a little more
+                    // and the middle column's pieces go to either side in turn, so the pieces part
+                    // where a body smashed through and neighbours still fly apart.
+                    if (_grid.x > 1) {
+                        const bool middle = std::abs(spread.x) < 1e-4f;
+                        const float side =
+                            middle ? ((y + z) % 2 == 0 ? 1.0f : -1.0f) : (spread.x > 0 ? 1.0f : -1.0f);
+                        spread.x += side * MinSideSpread;
+                    }
                     launches.emplace_back(&body, rotation * spread + up * UpwardShare);
                 }
             }

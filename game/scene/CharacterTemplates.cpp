@@ -217,9 +217,9 @@ BotCharacterRefs BuildBotCharacter(Scene& scene, const Tuning& tuning, int index
     bot.index = index;
     bot._highlightedRenderers = {Ref<Engine::Renderer>(body.model)};
     bot._normalMaterials = {body.model->GetSharedMaterial()};
-    bot._highlightMaterials = {
-        Engine::Material::Create(root.GetName() + " Highlight", Engine::ShaderKind::Lit,
-                                 Engine::Color::Lerp(color, Engine::Color::White(), HighlightLook::RivalTint))};
+    bot._highlightMaterials = {Engine::Material::Create(
+        root.GetName() + " Highlight", Engine::ShaderKind::Lit,
+        Engine::Color::Lerp(color, Engine::Color::White(), HighlightLook::RivalTint))};
     bot._highlightFeverMaterials = {Engine::Material::Create(
         root.GetName() + " Highlight Fever", Engine::ShaderKind::Lit,
         Engine::Color::Lerp(color, HighlightLook::OutlineFever, HighlightLook::RivalTint))};

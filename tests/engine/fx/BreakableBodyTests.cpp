@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -150,6 +151,21 @@ TEST_F(BreakableBodyTest, DemolishReplacesTheBodyWithAGridOfFragmentsThatFlyApar
     // A second demolish makes nothing new.
     body.Demolish();
     EXPECT_EQ(body.Fragments().size(), 6u);
+}
+
+// The pieces part: none flies straight up the middle, where a racer smashes through.
+TEST_F(BreakableBodyTest, TheMiddleColumnsPiecesFlyToEitherSide) {
+    BreakableBody& body = MakeBody({0, 1, 10}, {3, 2, 1});
+    body.Demolish();
+    Tick();
+    int left = 0, right = 0;
+    for (SceneObject* fragment : LiveFragments(body)) {
+        const float vx = fragment->GetComponent<Engine::Rigidbody>()->GetVelocity().x;
+        EXPECT_GT(std::abs(vx), 1.0f) << "off the middle line";
+        (vx < 0 ? left : right) += 1;
+    }
+    EXPECT_EQ(left, 3);
+    EXPECT_EQ(right, 3);
 }
 
 // A push carries every piece on the same way, on top of their spread: none of them comes back.
