@@ -92,7 +92,11 @@ void PlayerFeverController::OnLevelLoaded() {
 
 void PlayerFeverController::OnEnterFinish(int place) {
     EndFever();
-    if (auto* bar = _feverProgressBarVertical.Get()) bar->Reset();
+    // The empty bar would stand over the racers in the end framing; the next pull shows it again.
+    if (auto* bar = _feverProgressBarVertical.Get()) {
+        bar->Reset();
+        bar->Hide(false);
+    }
 }
 
 float PlayerFeverController::BarValue() const {

@@ -8,8 +8,9 @@ class FlatGroundRing : public Component {
 public:
     // World height of the track's surface.
     float groundHeight = 0;
-    // How far above the surface the disc floats, so it never flickers into the ground.
-    float clearance = 0.02f;
+    // How far above the surface the disc floats, so it never flickers into the ground or into the
+    // finish stripe painted 0.02 above it (the racers' rings are raised a little more, each its own).
+    float clearance = 0.04f;
 
     // Puts the disc flat on the ground under its parent (the late frame tick does this).
     void Place();

@@ -80,6 +80,13 @@ struct Body {
     Engine::MeshRenderer* ring = nullptr;
 };
 
+// Each racer's ring floats at a height of its own (`order` 0 lowest), so overlapping rings never
+// flicker through each other; the player's lies on top.
+void SetRingHeight(const Body& body, int order) {
+    body.ring->GetSceneObject().GetComponent<FlatGroundRing>()->clearance +=
+        0.006f * static_cast<float>(order);
+}
+
 // The parts every racer shares: body, look, hub, rope rig, animation and movement.
 Body BuildRacer(Scene& scene, const std::string& name, std::string_view tag, int layer,
                 const glm::vec3& start, Engine::Color color, bool main, float runSpeed, const Tuning& tuning,
@@ -163,6 +170,7 @@ PlayerCharacterRefs BuildPlayerCharacter(Scene& scene, const Tuning& tuning,
     Body body = BuildRacer(scene, "Player", Tags::Player, Layers::Player, tuning.playerStart,
                            tuning.playerColor, true, tuning.playerRunSpeed, tuning, controller, refs);
     SceneObject& root = *body.root;
+    SetRingHeight(body, Tuning::BotCount);
 
     auto& control = root.AddComponent<PlayerControl>();
     control._ropeThrower = refs.thrower;
@@ -212,6 +220,7 @@ BotCharacterRefs BuildBotCharacter(Scene& scene, const Tuning& tuning, int index
         BuildRacer(scene, "Bot " + std::to_string(index), Tags::Bot, Layers::Bot, tuning.botStarts.at(i),
                    color, false, tuning.botRunSpeeds.at(i), tuning, controller, refs);
     SceneObject& root = *body.root;
+    SetRingHeight(body, index);
 
     auto& bot = root.AddComponent<Bot>();
     bot.index = index;

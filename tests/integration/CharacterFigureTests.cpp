@@ -4,6 +4,9 @@
 // at the finish the winner dances and every other racer stands sad.
 #include "tests/integration/RaceTestFixture.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <glm/geometric.hpp>
 
 #include "game/looks/CharacterFigure.h"
@@ -14,6 +17,11 @@ namespace {
 
 // The figure may lean into its run or its reactions, never lie down.
 const float UprightCosine = std::cos(glm::radians(35.0f));
+// A ring floats clear of the track and of the finish stripe painted 0.02 above it, and every
+// racer's at its own height (the player's on top), so no two flicker through each other where they
+// overlap.
+constexpr float StripeTop = 0.02f;
+constexpr float RingGap = 0.005f;
 
 struct Racer {
     const CharacterFigure* figure;
@@ -56,12 +64,18 @@ TEST_F(FigureRaceTest, InAWholeRaceTheFiguresStandOnTheirFeetAndTheRingsLieFlat)
                 const float feet = racer.shown->GetPosition().y - feetHeight * shownUp.y;
                 lowestFeet = std::min(lowestFeet, feet);
             }
-            EXPECT_NEAR(racer.ring->GetPosition().y, 0.02f, 1e-4f);
+            EXPECT_GT(racer.ring->GetPosition().y, StripeTop + RingGap);
+            EXPECT_LT(racer.ring->GetPosition().y, 0.1f) << "the ring lies on the track";
             EXPECT_GT((racer.ring->GetRotation() * glm::vec3(0, 1, 0)).y, 0.9999f);
             const glm::vec3 body = racer.figure->GetTransform().GetPosition();
             EXPECT_NEAR(racer.ring->GetPosition().x, body.x, 1e-4f);
             EXPECT_NEAR(racer.ring->GetPosition().z, body.z, 1e-4f);
         }
+        std::vector<float> heights;
+        for (const Racer& racer : racers) heights.push_back(racer.ring->GetPosition().y);
+        EXPECT_EQ(std::ranges::max(heights), heights.front()) << "the player's ring on top";
+        std::ranges::sort(heights);
+        for (size_t i = 1; i < heights.size(); ++i) EXPECT_GT(heights[i] - heights[i - 1], RingGap);
     };
 
     Autoplayer finger(*session);

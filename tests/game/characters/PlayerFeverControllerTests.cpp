@@ -1,6 +1,7 @@
 // The fever meter: completed pulls fill the bar by 0.6 and it drains over 3 s; a full bar starts a
 // 3 s fever ("Fever Start" / "Fever Ended", one event each, effects on meanwhile) that pulls and
-// misses do not touch; a miss outside fever empties the bar; a finish ends a running fever once.
+// misses do not touch; a miss outside fever empties the bar; a finish ends a running fever once and
+// hides the bar.
 #include <gtest/gtest.h>
 
 #include "engine/fx/ParticleEffect.h"
@@ -136,9 +137,11 @@ TEST_F(PlayerFeverTest, AFinishDuringFeverEndsItOnceAndLeavesAnEmptyBar) {
     EXPECT_FLOAT_EQ(bar->GetValue(), 0);
     RunSeconds(4);
     EXPECT_EQ(ends, 1) << "no second end when the bar would have run out";
+    EXPECT_FALSE(bar->GetSceneObject().IsActiveSelf()) << "the empty bar leaves the finish's view";
 
-    // A finish without fever raises nothing.
+    // A finish without fever raises nothing; the next pull brings the bar back.
     fever->OnHitStart();
+    EXPECT_TRUE(bar->GetSceneObject().IsActiveSelf());
     fever->OnEnterFinish(2);
     EXPECT_EQ(ends, 1);
     EXPECT_EQ(Logged("Fever Ended"), 1);
