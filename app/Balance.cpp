@@ -138,6 +138,19 @@ std::vector<Job> MakeJobs(int levelCount, int seeds) {
     return jobs;
 }
 
+// A race's draws, the game's and the finger's, come from its seed, level and start: a level's figures
+// then depend on its own content and on what the race before it left behind (the bots' throw
+// clocks), not on where earlier races happened to leave the random stream.
+std::uint32_t RaceSeed(std::uint32_t seed, int levelIndex, BalanceStart start, std::uint32_t stream) {
+    std::uint64_t x = seed * 0x9E3779B97F4A7C15ull +
+                      static_cast<std::uint64_t>(levelIndex + 1) * 0xBF58476D1CE4E5B9ull +
+                      (static_cast<std::uint64_t>(start) * 2 + stream + 1) * 0x94D049BB133111EBull;
+    x ^= x >> 31;
+    x *= 0xD6E8FEB86659FD93ull;
+    x ^= x >> 32;
+    return static_cast<std::uint32_t>(x);
+}
+
 void RunJob(const Job& job, const BalanceOptions& options,
             const std::function<void(const BalanceRace&)>& emit) {
     std::unique_ptr<Engine::PrefsStore> prefs = Engine::PrefsStore::CreateInMemory();
@@ -149,7 +162,14 @@ void RunJob(const Job& job, const BalanceOptions& options,
     sessionOptions.catalogue = options.catalogue;
     sessionOptions.tuning = options.tuning;
     GameSession session(std::move(sessionOptions));
-    std::unique_ptr<BalancePlayer> player = MakePlayer(job.finger, session, job.seed);
+    std::unique_ptr<BalancePlayer> player;
+    // Called before each race's level loads.
+    const auto newRace = [&](int index) {
+        const int level = job.LevelIndexOf(index);
+        session.GetScene().GetRandom().SetSeed(RaceSeed(job.seed, level, job.StartOf(index), 0));
+        player = MakePlayer(job.finger, session, RaceSeed(job.seed, level, job.StartOf(index), 1));
+    };
+    newRace(0);
 
     BalanceRace race;
     race.finger = job.finger;
@@ -179,6 +199,7 @@ void RunJob(const Job& job, const BalanceOptions& options,
         if (awaitingPopup && (ui.IsLevelUpShown() || ui.IsGameOverShown())) {
             awaitingPopup = false;
             raceFrames = 0;
+            newRace(done);
             if (job.midSession && done == 1) {
                 ui.OnReplayBtnClick();
             } else {

@@ -11,8 +11,10 @@
 // Each seed plays a session per finger: level 1, level 1 again (the replay a loss offers), then every
 // later level in order whatever the result, so each level's mid-session race follows another race
 // of the same run, as it does for a person (the bots' throw clocks carry over). A first race is a
-// fresh launch with the level's index stored. Sessions run in worker processes; the report depends
-// only on the catalogue and the seeds, never on the number of workers.
+// fresh launch with the level's index stored. Each race's draws (the game's and a fresh finger's)
+// are seeded from its seed, level and start, so a level's figures do not shift when another level
+// changes. Sessions run in worker processes; the report depends only on the catalogue and the
+// seeds, never on the number of workers.
 #include <cstdint>
 #include <optional>
 #include <ostream>
