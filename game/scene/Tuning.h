@@ -29,25 +29,31 @@ struct Tuning {
     std::array<Engine::Color, BotCount> botColors{
         {{0.95f, 0.3f, 0.3f}, {0.3f, 0.8f, 0.35f}, {0.7f, 0.4f, 0.9f}, {0.95f, 0.6f, 0.2f}}};
 
-    // Running, m/s. Pulls do most of the work: a racer who throws well averages about 7 m/s, so
-    // a 150 m track takes about 20 s and a 250 m one about 35 s. Fever runs faster than normal.
-    float playerRunSpeed = 5.0f;
+    // Running, m/s. Pulls do most of the work: a player who aims quickly and chains pulls into
+    // fever averages 12 to 14 m/s, one who taps slowly about 7, so the 200 to 250 m tracks take
+    // 15 to 30 s and 30 to 40 s. Fever runs faster than normal.
+    float playerRunSpeed = 6.0f;
     float feverRunSpeed = 8.0f;
     // The bots run a little faster than the player's character (they decide to throw only every 2
-    // to 4.5 s, the player as often as the finger likes) and differ, so the places spread.
-    std::array<float, BotCount> botRunSpeeds{5.2f, 5.0f, 5.6f, 5.4f};
+    // to 4.5 s, the player as often as the finger likes) and differ, so the places spread. A level
+    // file usually gives its bots their own ("bots"): the shipped levels' curve comes from there.
+    std::array<float, BotCount> botRunSpeeds{6.4f, 6.2f, 6.8f, 6.6f};
 
     // Throws. The range, metres, from the character along the ground; a throw point lies
     // _throwMaxY above the hit point. The player aims from 1 m above the track and the bots from
-    // 1 m above their body's centre, so these heights land both on their feet after a pull.
-    float playerThrowDistance = 16;
+    // 1 m above their body's centre, so these heights land both on their feet after a pull. The
+    // player's range is a little shorter than the walls' usual gaps, so most pulls end with a
+    // stretch of running unless two walls stand close together (and then the fever's doubled
+    // range bridges the gaps).
+    float playerThrowDistance = 12;
     float playerThrowMaxY = 0.9f;
     // The bots throw seldom but far.
     std::array<float, BotCount> botThrowDistances{23.5f, 22.5f, 25.5f, 24.5f};
-    // What a level file may ask of the bots instead ("bots": run speed and throw range).
+    // What a level file may ask of the bots instead ("bots": run speed and throw range): from a jog
+    // to a sprint, and up to about twice the player's reach.
     static constexpr LevelBotLimits BotLimits{.maxCount = BotCount,
                                               .minRunSpeed = 3,
-                                              .maxRunSpeed = 8,
+                                              .maxRunSpeed = 10,
                                               .minThrowDistance = 8,
                                               .maxThrowDistance = 30};
     float botThrowMaxY = 0;
@@ -57,9 +63,9 @@ struct Tuning {
     // Sensors. The player's wall sphere reaches as far as a throw (and twice as far in fever, as
     // the throw does); the rival sphere as far as a throw. A bot's wall sphere sits ahead of it, so
     // it only picks walls in front: it holds walls from this far ahead to its throw range.
-    float playerWallSensorRadius = 16;
-    float playerFeverWallSensorRadius = 32;
-    float playerRivalSensorRadius = 16;
+    float playerWallSensorRadius = 12;
+    float playerFeverWallSensorRadius = 24;
+    float playerRivalSensorRadius = 12;
     float botWallSensorNear = 1;
 
     // The race camera: its pose when the scene starts (every level load snaps back to it) and the

@@ -71,8 +71,13 @@ protected:
 };
 
 TEST_F(RaceSoundsTest, AScriptedRacePlaysItsSoundsOnTheFramesOfItsEvents) {
-    // No rivals: the player alone, two walls in its lane and open track beside them.
-    Start(MakeLevel(0, 60, {{0, 14}, {0, 30}}));
+    // No rivals: the player alone, two walls in its lane and open track beside them. The pinned
+    // frames below are of this run speed and range.
+    Tuning tuning;
+    tuning.playerRunSpeed = 5;
+    tuning.playerThrowDistance = tuning.playerWallSensorRadius = tuning.playerRivalSensorRadius = 16;
+    tuning.playerFeverWallSensorRadius = 32;
+    Start(MakeLevel(0, 60, {{0, 14}, {0, 30}}), tuning);
     const std::vector<Wall*> walls = Walls();
     ASSERT_EQ(walls.size(), 2u);
     const RopeThrower& thrower = *PlayerParts().thrower;

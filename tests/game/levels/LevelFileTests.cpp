@@ -8,6 +8,7 @@
 
 #include "engine/platform/Json.h"
 #include "game/levels/LevelFile.h"
+#include "game/scene/Tuning.h"
 #include "support/TestScene.h"
 #include "support/Watchdog.h"
 
@@ -312,8 +313,9 @@ TEST_F(ContentDirectory, CatalogueSettingsAndTheirLimits) {
 TEST(ShippedLevels, AllLoadCleanlyWithARisingDifficulty) {
     TestSupport::CapturedLog log;
     ContentReport report;
-    const LevelCatalogueSpec catalogue = LoadLevelCatalogue(KUNAI_ASSETS_DIR "/levels", Bots, report);
-    EXPECT_TRUE(report.Ok()) << report.errors.front();
+    const LevelCatalogueSpec catalogue =
+        LoadLevelCatalogue(KUNAI_ASSETS_DIR "/levels", Tuning::BotLimits, report);
+    ASSERT_TRUE(report.Ok()) << report.errors.front();
     EXPECT_TRUE(report.warnings.empty()) << report.warnings.front();
     ASSERT_GE(catalogue.levels.size(), 12u);
     EXPECT_GE(static_cast<int>(catalogue.levels.size()), catalogue.repeatLevelIndex + 2);
@@ -323,19 +325,33 @@ TEST(ShippedLevels, AllLoadCleanlyWithARisingDifficulty) {
         for (const auto& wall : level.walls) count += wall.mover ? 1 : 0;
         return count;
     };
-    EXPECT_EQ(catalogue.levels.front().botCount, 1);
-    EXPECT_LE(catalogue.levels.front().walls.size(), 4u);
-    EXPECT_EQ(movers(catalogue.levels.front()), 0);
-    EXPECT_EQ(catalogue.levels.back().botCount, 4);
-    EXPECT_GE(movers(catalogue.levels.back()), 8);
-    for (size_t i = 1; i < catalogue.levels.size(); ++i) {
-        const LevelSpec& before = catalogue.levels[i - 1];
+    // The bots' mean run speed and throw range (every racing bot has both from the file).
+    auto botMeans = [](const LevelSpec& level) {
+        glm::vec2 sum{0};
+        for (const LevelBotSpec& bot : level.bots) sum += glm::vec2(*bot.runSpeed, *bot.throwDistance);
+        return sum / static_cast<float>(level.bots.size());
+    };
+    const LevelSpec& first = catalogue.levels.front();
+    const LevelSpec& last = catalogue.levels.back();
+    EXPECT_EQ(first.botCount, 1);
+    EXPECT_EQ(movers(first), 0);
+    EXPECT_EQ(last.botCount, Tuning::BotCount);
+    EXPECT_GE(movers(last), 3);
+    for (size_t i = 0; i < catalogue.levels.size(); ++i) {
         const LevelSpec& level = catalogue.levels[i];
         SCOPED_TRACE(level.file);
-        EXPECT_GE(level.botCount, before.botCount);
-        EXPECT_GT(level.walls.size(), before.walls.size());
-        EXPECT_GE(movers(level), movers(before));
+        ASSERT_EQ(level.bots.size(), static_cast<size_t>(level.botCount));
+        for (const LevelBotSpec& bot : level.bots) {
+            ASSERT_TRUE(bot.runSpeed && bot.throwDistance);
+        }
+        // Races of a real length: at least 200 m.
+        EXPECT_GE(std::abs(level.finishZ - level.startZ), 200);
+        if (i > 0) {
+            EXPECT_GE(level.botCount, catalogue.levels[i - 1].botCount);
+        }
     }
+    EXPECT_GT(botMeans(last).x, botMeans(first).x + 2);
+    EXPECT_GT(botMeans(last).y, botMeans(first).y + 8);
 }
 
 }  // namespace

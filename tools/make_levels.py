@@ -1,0 +1,128 @@
+#!/usr/bin/env python3
+"""Writes the shipped level files (assets/levels/level01.json ... and catalogue.json).
+
+The difficulty curve lives in the table below: per level the track length, the bots racing and how
+fast and far they run and throw, and how the walls are laid out. Walls are placed from a seeded
+random source per level, so running the script again gives the same files; edit the table (or the
+layout rules) and run it again, then check the curve with `kunai-race --balance`.
+
+The bots' strengths were set by playing that report (mid-session, seeds 1 to 30) until the skilled
+autoplayer's win rate fell from about 97 % at the first level to about 50 % at the last: a level's
+wall layout makes it easier or harder by itself, so the strengths do not rise evenly.
+
+Usage: tools/make_levels.py [assets/levels]
+"""
+import json
+import random
+import sys
+from pathlib import Path
+
+# The lanes the walls stand in (x of their centre); the player starts in the middle one.
+LEFT, MIDDLE, RIGHT = -3.0, 0.0, 3.0
+
+# name, colours (ground, wall), track length (m), bots racing, the bots' strength (0 to 1: from
+# BOT_SPEED[0] and BOT_REACH[0] to BOT_SPEED[1] and BOT_REACH[1], the later bots a little stronger
+# than the first), the gap between walls (m, min and max), the share of walls that come as a close
+# pair (two in a lane a few metres apart, a chance to chain two pulls into fever), the share that
+# slide across the track, and the share that stand in the middle lane.
+LEVELS = [
+    ("Warm-up", "#5fb3e6", "#f2c14e", 205, 1, 0.000, (15, 21), 0.30, 0.00, 0.20),
+    ("First Rival", "#6cc3a0", "#f28f3b", 235, 1, 0.216, (15, 21), 0.30, 0.00, 0.20),
+    ("Two on the Line", "#8e7cc3", "#ffd166", 225, 2, 0.504, (14, 20), 0.35, 0.05, 0.15),
+    ("Sliding Door", "#4f9dde", "#ef476f", 214, 2, 0.557, (12, 18), 0.35, 0.10, 0.15),
+    ("Scatter", "#77c4d3", "#f6ae2d", 230, 2, 0.875, (12, 18), 0.35, 0.10, 0.15),
+    ("Three's a Crowd", "#9bc53d", "#e55934", 222, 3, 0.808, (12, 18), 0.35, 0.15, 0.15),
+    ("Zigzag", "#5c80bc", "#f4d35e", 224, 3, 0.771, (12, 18), 0.40, 0.15, 0.10),
+    ("Shifting Gates", "#48a9a6", "#d4b483", 226, 3, 0.484, (12, 18), 0.40, 0.20, 0.10),
+    ("Long Haul", "#c97b84", "#f2e394", 228, 3, 0.952, (12, 18), 0.40, 0.20, 0.10),
+    ("Full Field", "#3d5a80", "#ee6c4d", 232, 4, 0.681, (13, 19), 0.40, 0.25, 0.10),
+    ("Rush Hour", "#2a9d8f", "#e9c46a", 236, 4, 0.903, (13, 19), 0.40, 0.25, 0.10),
+    ("Gauntlet", "#6d597a", "#e56b6f", 240, 4, 0.984, (14, 20), 0.40, 0.30, 0.10),
+    ("Maelstrom", "#355070", "#eaac8b", 244, 4, 1.000, (15, 21), 0.40, 0.30, 0.10),
+    ("Final Sprint", "#264653", "#f4a261", 250, 4, 0.861, (15, 21), 0.40, 0.35, 0.10),
+]
+
+# The bots' run speed (m/s) and throw range (m) at strength 0 and 1, within what the characters
+# allow (Tuning::BotLimits); each later bot of a level runs BOT_SPEED_STEP faster and throws
+# BOT_REACH_STEP further than the one before.
+BOT_SPEED = (5.6, 9.0)
+BOT_REACH = (14, 27)
+BOT_SPEED_STEP = 0.1
+BOT_REACH_STEP = 1.0
+
+WALL_SIZE = [3.0, 3.0, 0.6]
+# The second wall of a pair stands this far behind the first, in the same lane.
+PAIR_GAP = 5.5
+# No wall in the first and last metres of a track.
+FIRST_WALL = 14
+LAST_WALL_BEFORE_FINISH = 8
+
+
+def round1(value):
+    return round(value, 1)
+
+
+def layout(index, length, gaps, pair_share, mover_share, middle_share):
+    rng = random.Random(1000 + index)
+    walls = []
+    z = FIRST_WALL
+    lane = rng.choice([LEFT, RIGHT])
+    while z < length - LAST_WALL_BEFORE_FINISH:
+        roll = rng.random()
+        if roll < middle_share:
+            x = MIDDLE
+        else:
+            # Mostly the other side from the last wall, so the target has to be picked.
+            lane = -lane if rng.random() < 0.7 else lane
+            x = lane
+        mover = x != MIDDLE and rng.random() < mover_share
+        walls.append({"position": [x, 0, round1(z)], "size": WALL_SIZE, **({"mover": True} if mover else {})})
+        if not mover and rng.random() < pair_share and z + PAIR_GAP < length - LAST_WALL_BEFORE_FINISH:
+            z += PAIR_GAP
+            walls.append({"position": [x, 0, round1(z)], "size": WALL_SIZE})
+        z += rng.uniform(*gaps)
+    return walls
+
+
+def main():
+    out = Path(sys.argv[1]) if len(sys.argv) > 1 else Path(__file__).resolve().parent.parent / "assets" / "levels"
+    names = []
+    for index, (name, ground, wall, length, bots, strength, gaps, pairs, movers, middle) in enumerate(LEVELS):
+        speed = BOT_SPEED[0] + strength * (BOT_SPEED[1] - BOT_SPEED[0])
+        reach = BOT_REACH[0] + strength * (BOT_REACH[1] - BOT_REACH[0])
+        speeds = [round(speed + i * BOT_SPEED_STEP, 2) for i in range(bots)]
+        reaches = [round(reach + i * BOT_REACH_STEP, 1) for i in range(bots)]
+        level = {
+            "name": name,
+            "botCount": bots,
+            "track": {"start": 0, "finish": length, "width": 12},
+            "colors": {"ground": ground, "wall": wall, "finish": "#ffffff"},
+            "walls": layout(index, length, gaps, pairs, movers, middle),
+            "bots": [{"runSpeed": s, "throwDistance": r} for s, r in zip(speeds, reaches)],
+        }
+        file = f"level{index + 1:02d}.json"
+        names.append(file)
+        (out / file).write_text(format_level(level))
+    catalogue = {"levels": names, "repeatLevelIndex": 1, "fixedLevelIndex": -1}
+    (out / "catalogue.json").write_text(json.dumps(catalogue, indent=2) + "\n")
+
+
+def format_level(level):
+    # One wall and one bot a line, as the hand-written files were.
+    lines = ["{"]
+    lines.append(f'  "name": {json.dumps(level["name"])},')
+    lines.append(f'  "botCount": {level["botCount"]},')
+    lines.append(f'  "track": {json.dumps(level["track"])},')
+    lines.append(f'  "colors": {json.dumps(level["colors"])},')
+    lines.append('  "walls": [')
+    lines.append(",\n".join("    " + json.dumps(w) for w in level["walls"]))
+    lines.append("  ],")
+    lines.append('  "bots": [')
+    lines.append(",\n".join("    " + json.dumps(b) for b in level["bots"]))
+    lines.append("  ]")
+    lines.append("}")
+    return "\n".join(lines) + "\n"
+
+
+if __name__ == "__main__":
+    main()
