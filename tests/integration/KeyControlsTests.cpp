@@ -34,8 +34,10 @@ protected:
     AimMarker& Aim() const { return *Refs().aim; }
     // A race of walls in the middle lane against one bot.
     void StartWallRace() {
+        // The first wall in the middle lane just within the throw range, then one every 12 m.
+        const float first = Tuning{}.playerThrowDistance - 2;
         std::vector<glm::vec2> walls;
-        for (int i = 0; i < 8; ++i) walls.push_back({0, 15.0f + 12.0f * static_cast<float>(i)});
+        for (int i = 0; i < 8; ++i) walls.push_back({0, first + 12.0f * static_cast<float>(i)});
         Start(MakeLevel(1, 110, walls));
     }
     // Runs the scripted frames until the player's race ends; its place, or 0.
@@ -143,7 +145,7 @@ TEST_F(KeyControlsTest, TheRingTurnsWhenAPressThereWouldFindAWall) {
     StartWallRace();
     const Engine::SpriteRenderer& ring = *Aim().GetSceneObject().GetComponent<Engine::SpriteRenderer>();
     EXPECT_FALSE(ring.IsEnabled()) << "no key used yet: a mouse player sees no ring";
-    // The first wall stands in the middle lane 15 m ahead, within the 20 m throw range.
+    // The first wall stands in the middle lane just within the throw range.
     session->Finger().KeyDown(session->FrameCount(), Engine::Key::Left);
     session->RunFrames(90);
     EXPECT_TRUE(ring.IsEnabled());
