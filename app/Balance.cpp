@@ -120,16 +120,22 @@ struct Job {
     }
 };
 
-std::vector<Job> MakeJobs(int levelCount, int seeds) {
+bool Plays(const std::vector<BalanceFinger>& fingers, BalanceFinger finger) {
+    return std::find(fingers.begin(), fingers.end(), finger) != fingers.end();
+}
+
+std::vector<Job> MakeJobs(int levelCount, int seeds, const std::vector<BalanceFinger>& fingers) {
     std::vector<Job> jobs;
     // The long sessions first, so the workers end together.
     for (int seed = 1; seed <= seeds; ++seed) {
         for (BalanceFinger finger : AllBalanceFingers) {
+            if (!Plays(fingers, finger)) continue;
             jobs.push_back({finger, static_cast<std::uint32_t>(seed), 0, levelCount + 1, true});
         }
     }
     for (int seed = 1; seed <= seeds; ++seed) {
         for (BalanceFinger finger : AllBalanceFingers) {
+            if (!Plays(fingers, finger)) continue;
             for (int index = 1; index < levelCount; ++index) {
                 jobs.push_back({finger, static_cast<std::uint32_t>(seed), index, 1, false});
             }
@@ -444,6 +450,13 @@ const char* BalanceFingerName(BalanceFinger finger) {
     return "?";
 }
 
+std::optional<BalanceFinger> BalanceFingerNamed(std::string_view name) {
+    for (BalanceFinger finger : AllBalanceFingers) {
+        if (name == BalanceFingerName(finger)) return finger;
+    }
+    return std::nullopt;
+}
+
 const char* BalanceStartName(BalanceStart start) {
     return start == BalanceStart::MidSession ? "mid-session" : "first-race";
 }
@@ -461,7 +474,11 @@ std::optional<BalanceReport> RunBalance(const BalanceOptions& options, std::stri
         error = "the catalogue has no level";
         return std::nullopt;
     }
-    const std::vector<Job> jobs = MakeJobs(levelCount, options.seeds);
+    if (options.fingers.empty()) {
+        error = "no finger to play";
+        return std::nullopt;
+    }
+    const std::vector<Job> jobs = MakeJobs(levelCount, options.seeds, options.fingers);
     int workers =
         options.workers > 0 ? options.workers : static_cast<int>(std::thread::hardware_concurrency());
     workers = std::clamp(workers, 1, std::max(1, static_cast<int>(jobs.size())));
@@ -483,7 +500,9 @@ std::optional<BalanceReport> RunBalance(const BalanceOptions& options, std::stri
                 std::to_string(TotalRaces(jobs)) + " races";
         return std::nullopt;
     }
-    return SummariseBalance(races, options.catalogue, options.seeds);
+    BalanceReport report = SummariseBalance(races, options.catalogue, options.seeds);
+    std::erase_if(report.rows, [&](const BalanceRow& row) { return !Plays(options.fingers, row.finger); });
+    return report;
 }
 
 BalanceReport SummariseBalance(const std::vector<BalanceRace>& races, const LevelCatalogueSpec& catalogue,
@@ -610,6 +629,7 @@ BalanceOutcome RunBalanceCommand(const BalanceCommand& command, std::string& mes
     }
     options.seeds = command.seeds;
     options.workers = command.workers;
+    if (!command.fingers.empty()) options.fingers = command.fingers;
     options.progress = &std::cerr;
     options.progressInPlace = ::isatty(STDERR_FILENO) != 0;
     const std::optional<BalanceReport> report = RunBalance(options, message);

@@ -19,6 +19,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "game/levels/LevelFile.h"
@@ -37,6 +38,8 @@ enum class BalanceFinger {
 inline constexpr BalanceFinger AllBalanceFingers[] = {BalanceFinger::Skilled, BalanceFinger::Casual,
                                                       BalanceFinger::CentreTapper, BalanceFinger::StartOnly};
 [[nodiscard]] const char* BalanceFingerName(BalanceFinger finger);
+// The finger of that name ("skilled", "casual", "centre-tapper", "start-only"), if any.
+[[nodiscard]] std::optional<BalanceFinger> BalanceFingerNamed(std::string_view name);
 
 enum class BalanceStart { MidSession, FirstRace };
 [[nodiscard]] const char* BalanceStartName(BalanceStart start);
@@ -95,6 +98,8 @@ struct BalanceOptions {
     Tuning tuning;
     // Seeds 1 to N.
     int seeds = 30;
+    // The fingers played, each with its rows; the others are left out (a quicker report while tuning).
+    std::vector<BalanceFinger> fingers{std::begin(AllBalanceFingers), std::end(AllBalanceFingers)};
     // Worker processes; 0: one per core; 1: in this process.
     int workers = 0;
     // Game time after which a race that has not ended is given up.
@@ -120,6 +125,8 @@ struct BalanceCommand {
     std::string levelsDir;
     int seeds = 30;
     int workers = 0;
+    // Empty: every finger.
+    std::vector<BalanceFinger> fingers;
     bool json = false;
 };
 enum class BalanceOutcome { Printed, BadContent, Failed };

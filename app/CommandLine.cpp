@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
@@ -72,6 +73,7 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLi
     app.footer(std::string("\n") + Engine::ScriptedInput::FormatHelp + GameHelp);
 
     std::string monetize;
+    std::vector<std::string> fingers;
     app.add_flag("--headless", command.headless, "Run without a window at a fixed 1/60 s frame");
     app.add_flag("--autoplay", command.autoplay,
                  "A built-in finger plays the player's character and presses the pop-ups' buttons");
@@ -99,6 +101,10 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLi
     app.add_option("--workers", command.balanceReport.workers,
                    "--balance: worker processes (default: one per core)")
         ->check(CLI::Range(1, 256));
+    app.add_option("--fingers", fingers,
+                   "--balance: only these fingers, comma-separated: skilled, casual, centre-tapper, "
+                   "start-only (default: all)")
+        ->delimiter(',');
     app.add_flag("--json", command.balanceReport.json, "--balance: write the report as JSON");
     app.add_flag("--mute", command.mute, "No sound in this run (the sound toggle's stored setting is kept)");
     app.add_option("--screenshot", command.screenshotPath, "Write a PNG of the rendered frame --at-frame N");
@@ -173,6 +179,11 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CommandLi
     if (!monetization) return Fail(ExitCode::BadArguments, error);
     command.monetization = std::move(*monetization);
     if (!command.checkLevelsDir.empty()) return std::nullopt;
+    for (const std::string& name : fingers) {
+        const std::optional<BalanceFinger> finger = BalanceFingerNamed(name);
+        if (!finger) return Fail(ExitCode::BadArguments, "--fingers: no finger is called '" + name + "'");
+        command.balanceReport.fingers.push_back(*finger);
+    }
     if (command.balance) {
         command.balanceReport.levelsDir = command.levelsDir;
         return std::nullopt;

@@ -31,7 +31,7 @@ struct CommandLine {
     bool mute = false;
     // The simulated ads and purchases, checked as the command line is read.
     ScriptedMonetization monetization;
-    // The balance report instead of a run (--balance, with --seeds, --workers, --json).
+    // The balance report instead of a run (--balance, with --seeds, --workers, --fingers, --json).
     bool balance = false;
     BalanceCommand balanceReport;
     // The screenshot of the window run.

@@ -161,6 +161,26 @@ TEST_F(BalanceTest, WorkerProcessesGiveTheSameReport) {
     EXPECT_EQ(FormatBalanceJson(*reportInWorkers), FormatBalanceJson(*report));
 }
 
+TEST_F(BalanceTest, AReportOfSomeFingersHasTheirRowsAndTheSameFigures) {
+    ASSERT_NE(report, nullptr);
+    BalanceOptions options = TinyCatalogue(2);
+    options.fingers = {BalanceFinger::StartOnly, BalanceFinger::Skilled};
+    std::string error;
+    const auto some = RunBalance(options, error);
+    ASSERT_TRUE(some) << error;
+    ASSERT_EQ(some->rows.size(), 2u * 2u * 2u);
+    for (const BalanceRow& row : some->rows) {
+        SCOPED_TRACE(BalanceFingerName(row.finger));
+        EXPECT_TRUE(row.finger == BalanceFinger::StartOnly || row.finger == BalanceFinger::Skilled);
+        const BalanceRow& all = *report->Find(row.start, row.levelNumber, row.finger);
+        EXPECT_EQ(row.wins, all.wins);
+        EXPECT_EQ(row.timeMedian, all.timeMedian);
+        EXPECT_EQ(row.pulls, all.pulls);
+    }
+    options.fingers.clear();
+    EXPECT_FALSE(RunBalance(options, error));
+}
+
 TEST(BalanceLimitTest, ARaceThatOutrunsTheTimeLimitCountsAsAnUnfinishedLoss) {
     TestSupport::CapturedLog log;
     BalanceOptions options = TinyCatalogue(1);

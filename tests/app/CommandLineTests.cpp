@@ -54,6 +54,7 @@ TEST(CommandLineTest, RefusesBadArgumentsWithExitTwoAndTheReason) {
         // Nothing is drawn without the window: a screenshot there would silently not be taken.
         {{"--headless", "--frames", "10", "--screenshot", "shot.png"}, "--screenshot needs the window"},
         {{"--headless", "--frames", "10", "--at-frame", "5"}, "--at-frame needs the window"},
+        {{"--balance", "--fingers", "skilled,lucky"}, "--fingers: no finger is called 'lucky'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -94,6 +95,13 @@ TEST(CommandLineTest, WindowLogAndLevelCheckOptions) {
     const Parsed check = Parse({"--check-levels", "somewhere"});
     ASSERT_EQ(check.exitCode, std::nullopt) << check.errors;
     EXPECT_EQ(check.command.checkLevelsDir, "somewhere");
+    // Nor does the balance report, which plays only the fingers named.
+    const Parsed balance = Parse({"--balance", "--seeds", "4", "--fingers", "start-only,skilled"});
+    ASSERT_EQ(balance.exitCode, std::nullopt) << balance.errors;
+    EXPECT_TRUE(balance.command.balance);
+    EXPECT_EQ(balance.command.balanceReport.seeds, 4);
+    EXPECT_EQ(balance.command.balanceReport.fingers,
+              (std::vector<BalanceFinger>{BalanceFinger::StartOnly, BalanceFinger::Skilled}));
     // A given assets folder is the one used.
     const Parsed assets = Parse({"--headless", "--frames", "5", "--assets-dir", KUNAI_ASSETS_DIR});
     ASSERT_EQ(assets.exitCode, std::nullopt) << assets.errors;
