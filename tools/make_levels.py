@@ -6,9 +6,13 @@ fast and far they run and throw, and how the walls are laid out. Walls are place
 random source per level, so running the script again gives the same files; edit the table (or the
 layout rules) and run it again, then check the curve with `kunai-race --balance`.
 
-The bots' strengths were set by playing that report (mid-session, seeds 1 to 30) until the skilled
-autoplayer's win rate fell from about 97 % at the first level to about 50 % at the last: a level's
-wall layout makes it easier or harder by itself, so the strengths do not rise evenly.
+The bots' strengths and the walls' gaps (wider gaps favour the bots, whose reach is longer than the
+player's) were set level by level, first to last, by playing that report (mid-session, seeds 1 to 30,
+the skilled finger) until the skilled autoplayer's win rate fell on a line from nearly 100 % at the
+first level to 50 % at the last. A level's mid-session figures depend on its own content and on the
+race before it (the bots' throw clocks carry over), and its wall layout makes it easier or harder by
+itself, so the strengths do not rise evenly; where no strength gave the figure, the layout's seed
+was changed.
 
 Usage: tools/make_levels.py [assets/levels]
 """
@@ -24,29 +28,30 @@ LEFT, MIDDLE, RIGHT = -3.0, 0.0, 3.0
 # BOT_SPEED[0] and BOT_REACH[0] to BOT_SPEED[1] and BOT_REACH[1], the later bots a little stronger
 # than the first), the gap between walls (m, min and max), the share of walls that come as a close
 # pair (two in a lane a few metres apart, a chance to chain two pulls into fever), the share that
-# slide across the track, and the share that stand in the middle lane.
+# slide across the track, the share that stand in the middle lane, and the seed of the walls' random
+# placement (another seed, another layout of the same kind).
 LEVELS = [
-    ("Warm-up", "#5fb3e6", "#f2c14e", 205, 1, 0.000, (15, 21), 0.30, 0.00, 0.20),
-    ("First Rival", "#6cc3a0", "#f28f3b", 235, 1, 0.216, (15, 21), 0.30, 0.00, 0.20),
-    ("Two on the Line", "#8e7cc3", "#ffd166", 225, 2, 0.504, (14, 20), 0.35, 0.05, 0.15),
-    ("Sliding Door", "#4f9dde", "#ef476f", 214, 2, 0.557, (12, 18), 0.35, 0.10, 0.15),
-    ("Scatter", "#77c4d3", "#f6ae2d", 230, 2, 0.875, (12, 18), 0.35, 0.10, 0.15),
-    ("Three's a Crowd", "#9bc53d", "#e55934", 222, 3, 0.808, (12, 18), 0.35, 0.15, 0.15),
-    ("Zigzag", "#5c80bc", "#f4d35e", 224, 3, 0.771, (12, 18), 0.40, 0.15, 0.10),
-    ("Shifting Gates", "#48a9a6", "#d4b483", 226, 3, 0.484, (12, 18), 0.40, 0.20, 0.10),
-    ("Long Haul", "#c97b84", "#f2e394", 228, 3, 0.952, (12, 18), 0.40, 0.20, 0.10),
-    ("Full Field", "#3d5a80", "#ee6c4d", 232, 4, 0.681, (13, 19), 0.40, 0.25, 0.10),
-    ("Rush Hour", "#2a9d8f", "#e9c46a", 236, 4, 0.903, (13, 19), 0.40, 0.25, 0.10),
-    ("Gauntlet", "#6d597a", "#e56b6f", 240, 4, 0.984, (14, 20), 0.40, 0.30, 0.10),
-    ("Maelstrom", "#355070", "#eaac8b", 244, 4, 1.000, (15, 21), 0.40, 0.30, 0.10),
-    ("Final Sprint", "#264653", "#f4a261", 250, 4, 0.861, (15, 21), 0.40, 0.35, 0.10),
+    ("Warm-up", "#5fb3e6", "#f2c14e", 225, 1, 0.050, (12.5, 17.5), 0.30, 0.00, 0.20, 1000),
+    ("First Rival", "#6cc3a0", "#f28f3b", 232, 1, 0.372, (14.5, 20.5), 0.30, 0.00, 0.20, 1001),
+    ("Two on the Line", "#8e7cc3", "#ffd166", 236, 2, 0.552, (16, 22), 0.35, 0.05, 0.15, 1102),
+    ("Sliding Door", "#4f9dde", "#ef476f", 240, 2, 0.504, (15.5, 21.5), 0.35, 0.10, 0.15, 1003),
+    ("Scatter", "#77c4d3", "#f6ae2d", 244, 2, 0.848, (18, 24.5), 0.35, 0.10, 0.15, 1004),
+    ("Three's a Crowd", "#9bc53d", "#e55934", 248, 3, 0.790, (17.5, 24), 0.35, 0.15, 0.15, 1005),
+    ("Zigzag", "#5c80bc", "#f4d35e", 252, 3, 0.933, (18.5, 25.5), 0.40, 0.15, 0.10, 1006),
+    ("Shifting Gates", "#48a9a6", "#d4b483", 256, 3, 0.741, (17, 23.5), 0.40, 0.20, 0.10, 1007),
+    ("Long Haul", "#c97b84", "#f2e394", 260, 3, 0.610, (16.5, 22.5), 0.40, 0.20, 0.10, 1008),
+    ("Full Field", "#3d5a80", "#ee6c4d", 264, 4, 0.832, (18, 24.5), 0.40, 0.25, 0.10, 1009),
+    ("Rush Hour", "#2a9d8f", "#e9c46a", 266, 4, 0.712, (17, 23.5), 0.40, 0.25, 0.10, 1010),
+    ("Gauntlet", "#6d597a", "#e56b6f", 270, 4, 0.883, (18, 25), 0.40, 0.30, 0.10, 1011),
+    ("Maelstrom", "#355070", "#eaac8b", 272, 4, 0.611, (16.5, 22.5), 0.40, 0.30, 0.10, 1012),
+    ("Final Sprint", "#264653", "#f4a261", 275, 4, 0.796, (17.5, 24), 0.40, 0.35, 0.10, 1013),
 ]
 
 # The bots' run speed (m/s) and throw range (m) at strength 0 and 1, within what the characters
 # allow (Tuning::BotLimits); each later bot of a level runs BOT_SPEED_STEP faster and throws
 # BOT_REACH_STEP further than the one before.
-BOT_SPEED = (5.6, 9.0)
-BOT_REACH = (14, 27)
+BOT_SPEED = (5.0, 9.7)
+BOT_REACH = (12, 27)
 BOT_SPEED_STEP = 0.1
 BOT_REACH_STEP = 1.0
 
@@ -62,8 +67,8 @@ def round1(value):
     return round(value, 1)
 
 
-def layout(index, length, gaps, pair_share, mover_share, middle_share):
-    rng = random.Random(1000 + index)
+def layout(seed, length, gaps, pair_share, mover_share, middle_share):
+    rng = random.Random(seed)
     walls = []
     z = FIRST_WALL
     lane = rng.choice([LEFT, RIGHT])
@@ -87,7 +92,7 @@ def layout(index, length, gaps, pair_share, mover_share, middle_share):
 def main():
     out = Path(sys.argv[1]) if len(sys.argv) > 1 else Path(__file__).resolve().parent.parent / "assets" / "levels"
     names = []
-    for index, (name, ground, wall, length, bots, strength, gaps, pairs, movers, middle) in enumerate(LEVELS):
+    for index, (name, ground, wall, length, bots, strength, gaps, pairs, movers, middle, seed) in enumerate(LEVELS):
         speed = BOT_SPEED[0] + strength * (BOT_SPEED[1] - BOT_SPEED[0])
         reach = BOT_REACH[0] + strength * (BOT_REACH[1] - BOT_REACH[0])
         speeds = [round(speed + i * BOT_SPEED_STEP, 2) for i in range(bots)]
@@ -97,7 +102,7 @@ def main():
             "botCount": bots,
             "track": {"start": 0, "finish": length, "width": 12},
             "colors": {"ground": ground, "wall": wall, "finish": "#ffffff"},
-            "walls": layout(index, length, gaps, pairs, movers, middle),
+            "walls": layout(seed, length, gaps, pairs, movers, middle),
             "bots": [{"runSpeed": s, "throwDistance": r} for s, r in zip(speeds, reaches)],
         }
         file = f"level{index + 1:02d}.json"

@@ -30,8 +30,8 @@ struct Tuning {
         {{0.95f, 0.3f, 0.3f}, {0.3f, 0.8f, 0.35f}, {0.7f, 0.4f, 0.9f}, {0.95f, 0.6f, 0.2f}}};
 
     // Running, m/s. Pulls do most of the work: a player who aims quickly and chains pulls into
-    // fever averages 12 to 14 m/s, one who taps slowly about 7, so the 200 to 250 m tracks take
-    // 15 to 30 s and 30 to 40 s. Fever runs faster than normal.
+    // fever averages 11 to 15 m/s, one who taps slowly about 7, so the 225 to 275 m tracks take
+    // 16 to 26 s and 31 to 40 s. Fever runs faster than normal.
     float playerRunSpeed = 6.0f;
     float feverRunSpeed = 8.0f;
     // The bots run a little faster than the player's character (they decide to throw only every 2

@@ -74,7 +74,7 @@ private:
 // When a change alters races on purpose, run this test, check that the races still play as they
 // should (`kunai-race --headless --autoplay --races 20`), and put the value it prints into
 // PinnedRaceHash.
-constexpr std::uint64_t PinnedRaceHash = 0x44608af99543d23aull;
+constexpr std::uint64_t PinnedRaceHash = 0xd2ec990606370a20ull;
 constexpr int PinnedRaces = 3;
 constexpr int FrameLimit = 60 * 60 * 3;
 
