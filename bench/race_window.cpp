@@ -6,7 +6,8 @@
 //                        logic, render, present), of its render + present part and of the rest, over
 //                        50 s of game time (about four races with their throws, dives, wall crashes,
 //                        fevers and pop-ups), beside an empty clear-and-present frame measured in the
-//                        same run; draw calls and C++ heap allocations per frame
+//                        same run; draw calls, the share of the screen the sky was drawn over and
+//                        C++ heap allocations per frame
 //                        (the game's, and apart from them the autoplayer's); what the stretch held
 //                        (races, pulls, misses, wall crashes, fevers)
 //   BM_StartupAndMemory  start-up to the first presented frame and peak resident memory of a fresh
@@ -186,6 +187,7 @@ struct RaceFigures {
     BenchSupport::Percentiles frame, renderPresent, logic;
     double drawCallsPerFrame = 0;
     int maxDrawCalls = 0;
+    double skyShare = 0;
     double allocationsPerFrame = 0;
     double fingerAllocationsPerFrame = 0;
     RaceEvents events;
@@ -196,7 +198,7 @@ RaceFigures MeasureRace() {
     EventCounter counter(game.Session());
     std::vector<double> frame, renderPresent, logic;
     for (auto* samples : {&frame, &renderPresent, &logic}) samples->reserve(MeasuredFrames);
-    long long drawCalls = 0;
+    long long drawCalls = 0, skyPixels = 0, screenPixels = 0;
     int maxDrawCalls = 0;
     long long allocations = 0, fingerAllocations = 0;
     long long allocationMark = 0, fingerMark = 0;
@@ -216,6 +218,9 @@ RaceFigures MeasureRace() {
             renderPresent.push_back(stats.renderPresentMs);
             logic.push_back(stats.frameMs - stats.renderPresentMs);
             drawCalls += stats.render.drawCalls;
+            const Engine::Screen& screen = game.Session().GetScene().GetScreen();
+            skyPixels += stats.render.skyPixels;
+            screenPixels += static_cast<long long>(screen.width) * screen.height;
             maxDrawCalls = std::max(maxDrawCalls, stats.render.drawCalls);
             if (framesSeen % WallPollFrames == 0) counter.LookForCrashedWalls();
         }
@@ -232,6 +237,7 @@ RaceFigures MeasureRace() {
     figures.logic = BenchSupport::Summarize(logic);
     figures.drawCallsPerFrame = static_cast<double>(drawCalls) / frames;
     figures.maxDrawCalls = maxDrawCalls;
+    figures.skyShare = screenPixels ? static_cast<double>(skyPixels) / static_cast<double>(screenPixels) : 0;
     figures.allocationsPerFrame = static_cast<double>(allocations) / frames;
     figures.fingerAllocationsPerFrame = static_cast<double>(fingerAllocations) / frames;
     figures.events = counter.Events();
@@ -258,6 +264,7 @@ void BM_RaceFrameTime(benchmark::State& state) {
         state.counters["empty_p99_ms"] = empty.time.p99;
         state.counters["draws/frame"] = race.drawCallsPerFrame;
         state.counters["draws_max"] = race.maxDrawCalls;
+        state.counters["sky_share"] = race.skyShare;
         state.counters["allocs/frame"] = race.allocationsPerFrame;
         state.counters["finger_allocs/frame"] = race.fingerAllocationsPerFrame;
         state.counters["races"] = race.events.races;

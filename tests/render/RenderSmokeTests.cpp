@@ -226,6 +226,51 @@ TEST_F(RenderSmoke, SceneShowsSkyGroundCubesAndHud) {
     EXPECT_EQ(stats.uiQuads, 2);
 }
 
+// The sky is drawn only where no large cube covers the screen: what shows is the same picture, every
+// pixel either the ground or the sky's gradient at its height (a hole would show the clear colour).
+TEST_F(RenderSmoke, TheSkyFillsExactlyWhatTheGroundLeaves) {
+    const auto groundMaterial = Engine::Material::Create("Track", ShaderKind::Unlit, GroundColor);
+    auto track = [&](glm::vec3 position, glm::vec3 size) {
+        AddCube(position, groundMaterial).GetTransform().SetLocalScale(size);
+    };
+    auto expectSkyOrGround = [&](const Frame& frame, int& skyShown) {
+        skyShown = 0;
+        for (int y = 0; y < frame.height; ++y) {
+            const float height = (static_cast<float>(y) + 0.5f) / static_cast<float>(frame.height);
+            const Color sky = Color::Lerp(SkyBottom, SkyTop, height);
+            for (int x = 0; x < frame.width; ++x) {
+                const Rgb p = frame.At(x, y);
+                const bool isSky = std::abs(p.r - Channel(sky.r)) <= 2 &&
+                                   std::abs(p.g - Channel(sky.g)) <= 2 && std::abs(p.b - Channel(sky.b)) <= 2;
+                const bool isGround = std::abs(p.r - Channel(GroundColor.r)) <= 3 &&
+                                      std::abs(p.g - Channel(GroundColor.g)) <= 3 &&
+                                      std::abs(p.b - Channel(GroundColor.b)) <= 3;
+                ASSERT_TRUE(isSky || isGround)
+                    << "pixel " << x << "," << y << " is " << p.r << " " << p.g << " " << p.b;
+                skyShown += isSky ? 1 : 0;
+            }
+        }
+    };
+    const int screen = scene.GetScreen().width * scene.GetScreen().height;
+
+    // A long track seen from behind its runner: the sky shows beside and beyond it.
+    track({0, -0.5f, 30}, {5, 1, 80});
+    int skyShown = 0;
+    expectSkyOrGround(RenderAndRead(), skyShown);
+    EXPECT_GT(skyShown, 5000) << "the sky beside the track";
+    const auto& stats = render->GetStats();
+    EXPECT_GT(stats.skyPixels, 0);
+    EXPECT_LT(stats.skyPixels, screen * 7 / 10) << "the sky was drawn over the covered track too";
+
+    // Looking down at ground wider than the view: no sky to draw.
+    camera->GetTransform().SetPosition({0, 6, 0});
+    camera->GetTransform().LookAt({0, 0, 1});
+    track({0, -0.5f, 0}, {200, 1, 200});
+    expectSkyOrGround(RenderAndRead(), skyShown);
+    EXPECT_EQ(skyShown, 0);
+    EXPECT_EQ(render->GetStats().skyPixels, 0);
+}
+
 TEST_F(RenderSmoke, HundredsOfFragmentsDrawInFewCalls) {
     // 200 cubes in four colours, a second material (outline) on some: one draw per mesh and shader.
     const Color colors[4] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 0}};

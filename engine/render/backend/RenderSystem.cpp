@@ -28,6 +28,7 @@
 #include "engine/render/backend/FillGeometry.h"
 #include "engine/render/backend/GlUtil.h"
 #include "engine/render/backend/Shaders.h"
+#include "engine/render/backend/SkyCover.h"
 #include "engine/render/backend/SpriteLibrary.h"
 #include "engine/render/backend/TextCache.h"
 #include "engine/render/backend/TextureAtlas.h"
@@ -216,7 +217,7 @@ struct RenderSystem::Impl {
     GLint skyTop = -1, skyBottom = -1, skyExponent = -1;
     GLint quadMatrix = -1, quadAtlas = -1;
     GLuint skyVao = 0, worldQuadVao = 0, uiQuadVao = 0;
-    Gl::StreamBuffer instanceBuffer, worldQuadBuffer, uiQuadBuffer;
+    Gl::StreamBuffer instanceBuffer, worldQuadBuffer, uiQuadBuffer, skyBuffer;
 
     std::array<GpuMesh, 8> builtIn{};
     struct CustomMesh {
@@ -246,6 +247,8 @@ struct RenderSystem::Impl {
     std::vector<QuadRun> worldRuns;
     std::vector<Graphic*> graphics;
     std::vector<glm::vec2> fillCorners;
+    SkyCover skyCover;
+    std::vector<glm::vec2> skyVertices;
 };
 
 RenderSystem::Impl::~Impl() {
@@ -294,8 +297,11 @@ bool RenderSystem::Impl::EnsureGl() {
     quadMatrix = glGetUniformLocation(quadProgram, "uMatrix");
     quadAtlas = glGetUniformLocation(quadProgram, "uAtlas");
 
-    // The core profile draws nothing without a vertex array bound, even the sky's bufferless triangle.
     glGenVertexArrays(1, &skyVao);
+    glBindVertexArray(skyVao);
+    skyBuffer.Upload(GL_ARRAY_BUFFER, nullptr, sizeof(glm::vec2) * 6);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(glm::vec2), nullptr);
     for (int kind = static_cast<int>(MeshKind::Cube); kind <= static_cast<int>(MeshKind::Quad); ++kind)
         builtIn[static_cast<size_t>(kind)] = Upload(BuildBuiltInMesh(static_cast<MeshKind>(kind)), kind);
 
@@ -805,6 +811,26 @@ void RenderSystem::Impl::Clear(const Camera* camera) {
 void RenderSystem::Impl::DrawSky(const Camera& camera, const RenderSettings& settings, Stats& stats) {
     const Material* sky = settings.GetSkyMaterial().get();
     if (camera.GetClearMode() != Camera::ClearMode::Sky || !sky) return;
+    // Only where no closed opaque box is sure to cover the screen: the ground often covers it all.
+    const Screen& screen = scene.GetScreen();
+    skyCover.Begin(camera.GetProjectionMatrix() * camera.GetViewMatrix(), screen.width, screen.height);
+    const GpuMesh* cube = &builtIn[static_cast<size_t>(MeshKind::Cube)];
+    for (const MeshDraw& draw : opaqueDraws) {
+        if (draw.mesh == cube && draw.mode != MeshMode::Outline)
+            skyCover.AddBox(instances[draw.instance].model);
+    }
+    const std::vector<SkyCover::Rect>& rects = skyCover.Uncovered();
+    if (rects.empty()) return;
+    skyVertices.clear();
+    const glm::vec2 toDevice(2.0f / static_cast<float>(screen.width),
+                             2.0f / static_cast<float>(screen.height));
+    for (const SkyCover::Rect& rect : rects) {
+        stats.skyPixels += (rect.x1 - rect.x0) * (rect.y1 - rect.y0);
+        const glm::vec2 low = glm::vec2(rect.x0, rect.y0) * toDevice - 1.0f;
+        const glm::vec2 high = glm::vec2(rect.x1, rect.y1) * toDevice - 1.0f;
+        skyVertices.insert(skyVertices.end(), {low, {high.x, low.y}, high, low, high, {low.x, high.y}});
+    }
+
     const Color top = sky->GetColor(topColorId, sky->GetColor());
     const Color bottom = sky->GetColor(bottomColorId, sky->GetColor());
     glEnable(GL_DEPTH_TEST);
@@ -817,7 +843,9 @@ void RenderSystem::Impl::DrawSky(const Camera& camera, const RenderSettings& set
     glUniform4f(skyBottom, bottom.r, bottom.g, bottom.b, 1.0f);
     glUniform1f(skyExponent, std::max(sky->GetFloat(exponentId, 1.0f), 0.01f));
     glBindVertexArray(skyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    skyBuffer.Upload(GL_ARRAY_BUFFER, skyVertices.data(),
+                     static_cast<GLsizeiptr>(skyVertices.size() * sizeof(glm::vec2)));
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(skyVertices.size()));
     glDepthMask(GL_TRUE);
     ++stats.drawCalls;
 }

@@ -6,8 +6,9 @@
 //   1. MeshRenderers, one instanced draw per mesh and shader kind (Lit, Unlit; then Outline as an
 //      inverted hull, "_OutlineWidth" in metres), near to far
 //   2. the sky behind them: the RenderSettings sky material as a vertical gradient ("_TopColor",
-//      "_BottomColor", optional "_Exponent"), or the camera's background colour; then materials
-//      whose colour has alpha below 1, blended, far to near
+//      "_BottomColor", optional "_Exponent"), or the camera's background colour; drawn only on the
+//      screen bands that large opaque cubes do not surely cover (SkyCover), none when the ground
+//      fills the view; then materials whose colour has alpha below 1, blended, far to near
 //   3. sprites, world text, particles and rope cables: flat or camera-facing quads in one dynamic
 //      buffer, by sorting order then back to front, one draw per run of the same blending. A
 //      material with the Particle shader blends additively. Particles are "Circle" billboards unless
@@ -34,6 +35,7 @@ public:
         int culled = 0;         // mesh renderers outside the view
         int worldQuads = 0;     // sprite, text, particle and rope quads
         int uiQuads = 0;        // UI rectangles and text (a radial fill counts its triangles / 2)
+        int skyPixels = 0;      // pixels the sky was drawn over (the depth test keeps what is in front)
         int textRenders = 0;    // strings rendered by SDL2_ttf so far
         int cachedTexts = 0;    // text components whose image is kept
     };

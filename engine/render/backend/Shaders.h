@@ -51,14 +51,15 @@ out vec4 fragColor;
 void main() { fragColor = vColor; }
 )";
 
-// A full-screen triangle from gl_VertexID alone, on the far plane: drawn after the opaque meshes,
-// the depth test leaves it only the pixels they did not cover.
+// Screen rectangles on the far plane (x, y in normalised device coordinates), drawn after the
+// opaque meshes: the depth test leaves the sky only the pixels they did not cover. The gradient
+// runs over the whole screen's height whatever rectangles are drawn.
 inline constexpr const char* SkyVertex = R"(#version 330 core
+layout(location = 0) in vec2 aPosition;
 out float vHeight;
 void main() {
-    vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    vHeight = corner.y * 0.5 + 0.5;
-    gl_Position = vec4(corner, 1.0, 1.0);
+    vHeight = aPosition.y * 0.5 + 0.5;
+    gl_Position = vec4(aPosition, 1.0, 1.0);
 }
 )";
 
