@@ -193,7 +193,6 @@ BENCHMARK(BM_TickBesideBulletStep)
 }  // namespace
 
 int main(int argc, char** argv) {
-    BenchSupport::CountBulletAllocations();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -305,7 +305,6 @@ int main(int argc, char** argv) {
                    ? RunRaceProbe()
                    : BenchSupport::RunWindowProbe<BenchSupport::EmptyScene>(Title, nullptr);
     }
-    BenchSupport::CountBulletAllocations();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -4,8 +4,6 @@
 #include <cstdlib>
 #include <new>
 
-#include <LinearMath/btAlignedAllocator.h>
-
 namespace {
 
 std::atomic<long long> g_allocations{0};
@@ -16,26 +14,12 @@ void* Allocate(std::size_t size) {
     throw std::bad_alloc();
 }
 
-void* AllocateAligned(size_t size, int alignment) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    const auto align = static_cast<size_t>(alignment);
-    return std::aligned_alloc(align, (size + align - 1) / align * align);
-}
-
-void FreeAligned(void* memory) {
-    std::free(memory);
-}
-
 }  // namespace
 
 namespace BenchSupport {
 
 long long HeapAllocations() {
     return g_allocations.load(std::memory_order_relaxed);
-}
-
-void CountBulletAllocations() {
-    btAlignedAllocSetCustomAligned(&AllocateAligned, &FreeAligned);
 }
 
 }  // namespace BenchSupport

@@ -1,13 +1,10 @@
 #pragma once
 // Counts heap allocations in a benchmark program: linking this replaces the global operator new
-// and delete with counting ones.
+// and delete with counting ones. Bullet's memory comes from the engine's free lists, which take
+// their blocks from operator new, so a block Bullet gets from the heap is counted too.
 namespace BenchSupport {
 
-// Allocations made so far in this process (operator new, and Bullet's own aligned allocations once
-// CountBulletAllocations has run).
+// Allocations made so far in this process.
 [[nodiscard]] long long HeapAllocations();
-
-// Routes Bullet's aligned allocations through the counter too; call before creating any world.
-void CountBulletAllocations();
 
 }  // namespace BenchSupport

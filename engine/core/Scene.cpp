@@ -57,7 +57,7 @@ PrefsStore& Scene::GetPrefs() {
 }
 
 SceneObject& Scene::CreateObject(std::string name, SceneObject* parent) {
-    auto object = std::make_shared<SceneObject>(*this, std::move(name));
+    auto object = std::allocate_shared<SceneObject>(PoolAllocator<SceneObject>{}, *this, std::move(name));
     SceneObject& result = *object;
     if (parent) {
         object->_parent = parent;

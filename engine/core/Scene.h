@@ -176,7 +176,7 @@ private:
     PrefsStore* _prefs = nullptr;
     std::unique_ptr<PrefsStore> _ownedPrefs;
 
-    std::vector<std::shared_ptr<SceneObject>> _roots;
+    PoolVector<std::shared_ptr<SceneObject>> _roots;
     std::vector<SystemEntry> _systems;
     std::vector<SceneSystem*> _physicsOrder, _frameOrder;
     std::vector<Component*> _active;

@@ -9,7 +9,7 @@ namespace Engine {
 SceneObject::SceneObject(Scene& scene, std::string name) : _scene(&scene) {
     _name = std::move(name);
     // The transform has no hooks of its own: it is created, started and never ticked.
-    auto transform = std::make_shared<Transform>();
+    auto transform = std::allocate_shared<Transform>(PoolAllocator<Transform>{});
     transform->_sceneObject = this;
     transform->_typeId = detail::ComponentTypeIdOf<Transform>();
     transform->_created = true;
@@ -48,7 +48,7 @@ void SceneObject::RefreshActiveInHierarchy() {
         }
     }
     // A copy: a child's OnCreate may re-parent it (or a sibling) while we walk.
-    const std::vector<std::shared_ptr<SceneObject>> children = _children;
+    const PoolVector<std::shared_ptr<SceneObject>> children = _children;
     for (const auto& child : children) {
         if (child->_parent == this) child->RefreshActiveInHierarchy();
     }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Memory.h"
 #include "engine/core/Transform.h"
 
 namespace Engine {
@@ -49,7 +50,7 @@ public:
     template <class T, class... Args>
     T& AddComponent(Args&&... args) {
         static_assert(std::is_base_of_v<Component, T>, "AddComponent needs a Component type");
-        auto component = std::make_shared<T>(std::forward<Args>(args)...);
+        auto component = std::allocate_shared<T>(PoolAllocator<T>{}, std::forward<Args>(args)...);
         T& result = *component;
         static_cast<Component&>(result)._typeId = detail::ComponentTypeIdOf<T>();
         Attach(std::move(component));
@@ -118,8 +119,10 @@ private:
 
     Scene* _scene;
     SceneObject* _parent = nullptr;
-    std::vector<std::shared_ptr<SceneObject>> _children;
-    std::vector<std::shared_ptr<Component>> _components;
+    // On the engine's free lists, like the objects and components themselves: objects made and
+    // dropped during play reuse the storage of those dropped before.
+    PoolVector<std::shared_ptr<SceneObject>> _children;
+    PoolVector<std::shared_ptr<Component>> _components;
     Transform* _transform = nullptr;
     std::string _tag = "Untagged";
     int _layer = 0;

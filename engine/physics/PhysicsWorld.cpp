@@ -11,6 +11,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/physics/BulletConvert.h"
+#include "engine/physics/BulletMemory.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -230,6 +231,9 @@ struct PhysicsWorld::Bullet {
 // ---- Construction ----
 
 PhysicsWorld::PhysicsWorld(Scene& scene) : SceneSystem(scene), _bullet(std::make_unique<Bullet>(*this)) {
+    // Also what links the free lists in: they must be Bullet's allocator from start-up.
+    [[maybe_unused]] const bool kept = BulletMemory::IsInstalled();
+    assert(kept && "Bullet's memory is kept on free lists from start-up");
     std::fill(std::begin(_layerMasks), std::end(_layerMasks), Layers::AllMask);
     _bullet->world.setGravity(ToBullet(_gravity));
     _triggers.reserve(64);
@@ -356,14 +360,14 @@ Collider* PhysicsWorld::ColliderOf(const btCollisionObject& object, int childInd
 // ---- Registration ----
 
 namespace {
-template <class T>
-void InsertById(std::vector<T*>& list, T& item) {
+template <class List, class T>
+void InsertById(List& list, T& item) {
     auto at = std::lower_bound(list.begin(), list.end(), &item,
                                [](const T* a, const T* b) { return a->GetId() < b->GetId(); });
     if (at == list.end() || *at != &item) list.insert(at, &item);
 }
-template <class T>
-bool EraseItem(std::vector<T*>& list, T& item) {
+template <class List, class T>
+bool EraseItem(List& list, T& item) {
     auto at = std::find(list.begin(), list.end(), &item);
     if (at == list.end()) return false;
     list.erase(at);
@@ -468,7 +472,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& body) {
     EraseItem(_bodies, body);
     _bodyByObject.erase(&body.GetSceneObject());
     // Its colliders go static, or to an outer body.
-    const std::vector<Collider*> attached = body._attached;
+    const PoolVector<Collider*> attached = body._attached;
     for (Collider* collider : attached) {
         Detach(*collider);
         Attach(*collider, FindOwningBody(*collider));

@@ -26,6 +26,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
+#include "engine/core/Memory.h"
 #include "engine/core/SceneSystem.h"
 #include "engine/math/MathUtil.h"
 #include "engine/physics/Collision.h"
@@ -167,7 +168,11 @@ private:
     glm::vec3 _gravity{0.0f, -9.81f, 0.0f};
     std::vector<Collider*> _colliders;  // in the world, by id
     std::vector<Rigidbody*> _bodies;    // in the world, by id
-    std::unordered_map<const SceneObject*, Rigidbody*> _bodyByObject;
+    // Nodes on the engine's free lists: a body per fragment comes and goes.
+    std::unordered_map<const SceneObject*, Rigidbody*, std::hash<const SceneObject*>,
+                       std::equal_to<const SceneObject*>,
+                       PoolAllocator<std::pair<const SceneObject* const, Rigidbody*>>>
+        _bodyByObject;
     std::uint32_t _layerMasks[Layers::Count];
     std::unordered_set<std::uint64_t> _ignoredPairs;
     std::vector<Contact> _triggers, _previousTriggers, _collisions, _previousCollisions;

@@ -16,6 +16,7 @@
 #include <glm/vector_relational.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/core/Memory.h"
 
 class btRigidBody;
 class btCompoundShape;
@@ -105,9 +106,10 @@ private:
     PhysicsWorld* _world = nullptr;
     std::unique_ptr<btCompoundShape> _shape;
     std::unique_ptr<btRigidBody> _body;
-    std::vector<Collider*> _solids;    // colliders in the body's shape, by id
-    std::vector<Collider*> _attached;  // every collider attached (triggers too), by id
-    glm::vec3 _centerOfMass{0.0f};     // in the object's frame
+    // On the engine's free lists: fragments come and go all race long.
+    PoolVector<Collider*> _solids;    // colliders in the body's shape, by id
+    PoolVector<Collider*> _attached;  // every collider attached (triggers too), by id
+    glm::vec3 _centerOfMass{0.0f};    // in the object's frame
     glm::vec3 _pendingAcceleration{0.0f};
     glm::vec3 _pendingAngularAcceleration{0.0f};
     glm::vec3 _angularFactor{1.0f};  // 0 on a frozen axis

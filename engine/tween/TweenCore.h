@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Memory.h"
 #include "engine/core/Object.h"
 #include "engine/core/Random.h"
 #include "engine/math/Rotation.h"
@@ -333,8 +334,9 @@ public:
         std::shared_ptr<TweenCore> tween;  // or
         TweenCallback callback;
     };
-    std::vector<Item> items;  // by start time; equal times in the order they were added
-    double lastInsert = 0;    // where Join puts the next tween
+    // On the engine's free lists: a sequence built after another was dropped reuses its storage.
+    PoolVector<Item> items;  // by start time; equal times in the order they were added
+    double lastInsert = 0;   // where Join puts the next tween
 
     [[nodiscard]] bool HasTarget(const void* id) const override;
     void Release() override;

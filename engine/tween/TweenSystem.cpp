@@ -39,7 +39,7 @@ std::shared_ptr<Core> TweenSystem::Create(Extra... extra) {
     std::vector<std::shared_ptr<TweenCore>>& pool = PoolOf(typeid(Core));
     std::shared_ptr<Core> core;
     if (pool.empty()) {
-        core = std::make_shared<Core>(*this, _defaultEase, extra...);
+        core = std::allocate_shared<Core>(PoolAllocator<Core>{}, *this, _defaultEase, extra...);
     } else {
         core = std::static_pointer_cast<Core>(std::move(pool.back()));
         pool.pop_back();

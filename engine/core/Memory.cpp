@@ -1,0 +1,118 @@
+#include "engine/core/Memory.h"
+
+#include <array>
+#include <mutex>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define KUNAI_POISON(address, size) ASAN_POISON_MEMORY_REGION(address, size)
+#define KUNAI_UNPOISON(address, size) ASAN_UNPOISON_MEMORY_REGION(address, size)
+#else
+#define KUNAI_POISON(address, size) ((void)(address), (void)(size))
+#define KUNAI_UNPOISON(address, size) ((void)(address), (void)(size))
+#endif
+
+namespace Engine::Memory {
+
+namespace {
+
+constexpr std::size_t SmallStep = 16, SmallLimit = 1024, LargeStep = 256;
+constexpr int SmallClasses = static_cast<int>(SmallLimit / SmallStep);
+static_assert(ClassCount == SmallClasses + static_cast<int>((LargestKept - SmallLimit) / LargeStep));
+
+int ClassOf(std::size_t bytes) {
+    if (bytes <= SmallLimit)
+        return bytes == 0 ? 0 : static_cast<int>((bytes + SmallStep - 1) / SmallStep) - 1;
+    return SmallClasses + static_cast<int>((bytes - SmallLimit + LargeStep - 1) / LargeStep) - 1;
+}
+
+std::size_t BytesOf(int sizeClass) {
+    if (sizeClass < SmallClasses) return static_cast<std::size_t>(sizeClass + 1) * SmallStep;
+    return SmallLimit + static_cast<std::size_t>(sizeClass - SmallClasses + 1) * LargeStep;
+}
+
+struct FreeBlock {
+    FreeBlock* next;
+};
+
+struct Lists {
+    std::mutex mutex;
+    std::array<FreeBlock*, ClassCount> free{};
+    Stats stats;
+#if defined(__SANITIZE_ADDRESS__)
+    // The leak checker does not read a poisoned block, so it cannot follow a list past its first
+    // block and would report the rest as leaks: every kept block is listed here too.
+    std::vector<void*> kept;
+#endif
+};
+
+// Never destroyed: blocks of objects that outlive main()'s statics still come back here.
+Lists& TheLists() {
+    static Lists* lists = new Lists;
+    return *lists;
+}
+
+// Plain operator new: the heap every allocation counter sees.
+void* HeapBlock(std::size_t bytes) {
+    static_assert(__STDCPP_DEFAULT_NEW_ALIGNMENT__ >= Alignment);
+    return ::operator new(bytes);
+}
+
+void Push(Lists& lists, int sizeClass, FreeBlock* block) {
+    block->next = lists.free[static_cast<std::size_t>(sizeClass)];
+    lists.free[static_cast<std::size_t>(sizeClass)] = block;
+    KUNAI_POISON(block, BytesOf(sizeClass));
+}
+
+}  // namespace
+
+void* Take(std::size_t bytes) {
+    Lists& lists = TheLists();
+    if (bytes > LargestKept) {
+        {
+            std::lock_guard lock(lists.mutex);
+            ++lists.stats.heapBlocks;
+            ++lists.stats.liveBlocks;
+        }
+        return HeapBlock(bytes);
+    }
+    const int sizeClass = ClassOf(bytes);
+    {
+        std::lock_guard lock(lists.mutex);
+        ++lists.stats.liveBlocks;
+        if (FreeBlock* block = lists.free[static_cast<std::size_t>(sizeClass)]) {
+            KUNAI_UNPOISON(block, BytesOf(sizeClass));
+            lists.free[static_cast<std::size_t>(sizeClass)] = block->next;
+            ++lists.stats.reusedBlocks;
+            return block;
+        }
+        ++lists.stats.heapBlocks;
+    }
+    void* block = HeapBlock(BytesOf(sizeClass));
+#if defined(__SANITIZE_ADDRESS__)
+    std::lock_guard lock(lists.mutex);
+    lists.kept.push_back(block);
+#endif
+    return block;
+}
+
+void Give(void* block, std::size_t bytes) noexcept {
+    if (!block) return;
+    Lists& lists = TheLists();
+    std::lock_guard lock(lists.mutex);
+    --lists.stats.liveBlocks;
+    if (bytes > LargestKept) {
+        ::operator delete(block);
+        return;
+    }
+    Push(lists, ClassOf(bytes), static_cast<FreeBlock*>(block));
+}
+
+Stats GetStats() {
+    Lists& lists = TheLists();
+    std::lock_guard lock(lists.mutex);
+    return lists.stats;
+}
+
+}  // namespace Engine::Memory

@@ -1,0 +1,62 @@
+#pragma once
+// Engine memory kept on free lists: a block given back goes on the list of its size class and is
+// handed out again for the next ask of that class, so objects, components, their lists and Bullet's
+// objects made and dropped all race long stop asking the heap once their busiest moment has been
+// seen. Blocks are never given back to the heap. Process-wide and thread-safe.
+//
+//   auto object = std::allocate_shared<SceneObject>(PoolAllocator<SceneObject>{}, ...);
+//   PoolVector<Collider*> colliders;          // a std::vector on the lists
+//
+// Under AddressSanitizer a block on a list is poisoned, so a use after it was given back is still
+// caught.
+#include <cstddef>
+#include <new>
+#include <vector>
+
+namespace Engine::Memory {
+
+// Blocks are 16-byte aligned; sizes up to LargestKept are kept (16-byte classes up to 1 KiB,
+// 256-byte classes above), larger ones go to the heap and back each time.
+inline constexpr std::size_t Alignment = 16;
+inline constexpr std::size_t LargestKept = 16384;
+inline constexpr int ClassCount = 64 + 60;
+
+// A block of at least `bytes` bytes.
+[[nodiscard]] void* Take(std::size_t bytes);
+// Gives back a block Take(bytes) returned (the same `bytes`).
+void Give(void* block, std::size_t bytes) noexcept;
+
+struct Stats {
+    long long heapBlocks = 0;    // blocks asked of the heap (kept classes and large ones)
+    long long reusedBlocks = 0;  // blocks handed out again from a list
+    long long liveBlocks = 0;    // blocks taken and not given back
+};
+[[nodiscard]] Stats GetStats();
+
+}  // namespace Engine::Memory
+
+namespace Engine {
+
+// A standard allocator on the engine's free lists.
+template <class T>
+struct PoolAllocator {
+    using value_type = T;
+    static_assert(alignof(T) <= Memory::Alignment, "the free lists hand out 16-byte aligned blocks");
+
+    PoolAllocator() noexcept = default;
+    template <class U>
+    PoolAllocator(const PoolAllocator<U>&) noexcept {}
+
+    [[nodiscard]] T* allocate(std::size_t count) { return static_cast<T*>(Memory::Take(count * sizeof(T))); }
+    void deallocate(T* block, std::size_t count) noexcept { Memory::Give(block, count * sizeof(T)); }
+
+    template <class U>
+    bool operator==(const PoolAllocator<U>&) const noexcept {
+        return true;
+    }
+};
+
+template <class T>
+using PoolVector = std::vector<T, PoolAllocator<T>>;
+
+}  // namespace Engine

@@ -1,0 +1,80 @@
+// The engine's free lists: a block given back comes back for the next ask of its class (and only of
+// its class), large blocks go to the heap and back, and the pool allocator keeps a vector's storage
+// on the lists.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <ostream>
+
+#include "engine/core/Memory.h"
+
+namespace Engine {
+namespace {
+
+struct Ask {
+    std::size_t bytes;
+    bool kept;  // comes back from a list once given back
+};
+void PrintTo(const Ask& ask, std::ostream* out) {
+    *out << ask.bytes << " bytes";
+}
+
+class MemoryAsk : public ::testing::TestWithParam<Ask> {};
+
+TEST_P(MemoryAsk, IsAlignedWritableAndComesBackOnceGiven) {
+    const Ask ask = GetParam();
+    void* first = Memory::Take(ask.bytes);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(first) % Memory::Alignment, 0u);
+    std::memset(first, 0xAB, ask.bytes);
+    Memory::Give(first, ask.bytes);
+
+    const Memory::Stats before = Memory::GetStats();
+    void* second = Memory::Take(ask.bytes);
+    const Memory::Stats after = Memory::GetStats();
+    std::memset(second, 0xCD, ask.bytes);
+    if (ask.kept) {
+        EXPECT_EQ(second, first);
+        EXPECT_EQ(after.heapBlocks, before.heapBlocks);
+        EXPECT_EQ(after.reusedBlocks, before.reusedBlocks + 1);
+    } else {
+        EXPECT_EQ(after.heapBlocks, before.heapBlocks + 1);
+    }
+    EXPECT_EQ(after.liveBlocks, before.liveBlocks + 1);
+    Memory::Give(second, ask.bytes);
+    EXPECT_EQ(Memory::GetStats().liveBlocks, before.liveBlocks);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, MemoryAsk,
+                         ::testing::Values(Ask{0, true}, Ask{1, true}, Ask{16, true}, Ask{17, true},
+                                           Ask{1000, true}, Ask{1025, true}, Ask{Memory::LargestKept, true},
+                                           Ask{Memory::LargestKept + 1, false}));
+
+TEST(Memory, BlocksOfNeighbouringClassesStayApart) {
+    // 16 and 17 bytes are different classes: a given-back 16-byte block is no answer to 17 bytes.
+    void* small = Memory::Take(16);
+    Memory::Give(small, 16);
+    void* larger = Memory::Take(17);
+    EXPECT_NE(larger, small);
+    std::memset(larger, 0, 17);
+    void* again = Memory::Take(16);
+    EXPECT_EQ(again, small);
+    Memory::Give(larger, 17);
+    Memory::Give(again, 16);
+}
+
+TEST(Memory, APoolVectorGrowsOnTheListsAndItsOldStorageIsReused) {
+    PoolVector<int> numbers;
+    for (int i = 0; i < 1000; ++i) numbers.push_back(i);
+    EXPECT_EQ(numbers[999], 999);
+    numbers = PoolVector<int>();  // back on the lists
+    const long long heap = Memory::GetStats().heapBlocks;
+    PoolVector<int> again;
+    for (int i = 0; i < 1000; ++i) again.push_back(i);
+    EXPECT_EQ(Memory::GetStats().heapBlocks, heap);
+}
+
+}  // namespace
+}  // namespace Engine
