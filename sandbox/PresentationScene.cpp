@@ -253,18 +253,7 @@ SceneRefs BuildPresentationScene(Engine::Scene& scene) {
     keys._figure = figure;
     AddVideoHand(scene, input);
 
-    // The status line, under the pickup count.
-    Engine::SceneObject& statusObject = scene.CreateObject("Status", refs.arena.canvas.Get());
-    auto& rect = Engine::RectTransform::Ensure(statusObject);
-    rect.SetAnchors({0, 1}, {1, 1});
-    rect.SetPivot({0.5f, 1});
-    rect.SetSizeDelta({-60, 60});
-    rect.SetAnchoredPosition({0, -170});
-    auto& status = statusObject.AddComponent<Engine::Text>();
-    status.SetFontSize(40);
-    status.SetColor({1, 1, 0.7f, 1});
-    status.SetAlignment(Engine::TextAlignment::UpperCenter);
-    status.SetRaycastTarget(false);
+    Engine::Text& status = AddStatusLine(scene, refs.arena);
     status.SetText("Emoji: " + std::string(ReactionName(keys.NextReaction())) + " next");
     keys._status = status;
     return refs;

@@ -163,4 +163,19 @@ ArenaRefs BuildArena(Engine::Scene& scene, std::string_view title, std::string_v
     return refs;
 }
 
+Engine::Text& AddStatusLine(Engine::Scene& scene, const ArenaRefs& arena) {
+    Engine::SceneObject& object = scene.CreateObject("Status", arena.canvas.Get());
+    auto& rect = Engine::RectTransform::Ensure(object);
+    rect.SetAnchors({0, 1}, {1, 1});
+    rect.SetPivot({0.5f, 1});
+    rect.SetSizeDelta({-60, 60});
+    rect.SetAnchoredPosition({0, -170});
+    auto& status = object.AddComponent<Engine::Text>();
+    status.SetFontSize(40);
+    status.SetColor({1, 1, 0.7f, 1});
+    status.SetAlignment(Engine::TextAlignment::UpperCenter);
+    status.SetRaycastTarget(false);
+    return status;
+}
+
 }  // namespace Sandbox

@@ -65,4 +65,7 @@ Engine::SceneObject& AddBlock(Engine::Scene& scene, const char* name, const glm:
 // Builds the arena; the title and help texts are the scene's.
 ArenaRefs BuildArena(Engine::Scene& scene, std::string_view title, std::string_view help);
 
+// A scene's status line under the pickup count, for what its keys last did.
+Engine::Text& AddStatusLine(Engine::Scene& scene, const ArenaRefs& arena);
+
 }  // namespace Sandbox
