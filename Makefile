@@ -6,10 +6,12 @@ BUILD      ?= build
 SAN_BUILD  ?= build-san
 FUZZ_BUILD ?= build-fuzz
 PACKAGE_BUILD ?= build-package
+WEB_BUILD  ?= build-web
+WEB_PORT   ?= 8080
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all deps deps-play configure build play sandbox test test-sanitize bench fuzz package format format-check clean
+.PHONY: all deps deps-play deps-web configure build play sandbox test test-sanitize bench fuzz package web web-serve test-web bench-web format format-check clean
 
 all: build
 
@@ -18,6 +20,9 @@ deps:
 
 deps-play:
 	@bash tools/deps.sh play
+
+deps-web:
+	@bash tools/deps.sh web
 
 # A fresh build folder made by `make play` leaves the tests and benchmarks out (their packages may be
 # missing); `make build` and `make test` turn them on again.
@@ -78,6 +83,30 @@ package: deps
 	cd $(PACKAGE_BUILD) && cpack -G DEB
 	@bash tools/check_package.sh $(PACKAGE_BUILD)
 
+# The browser build in $(WEB_BUILD)/: index.html, kunai-race.js, .wasm and .data (the packed assets).
+# Its libraries are built once from Debian's source packages by tools/web-deps.sh (slow the first
+# time, nothing afterwards); CMake's own files go to $(WEB_BUILD)/cmake. Emscripten's tools need
+# Debian's node modules, whatever node is on PATH.
+export NODE_PATH := /usr/share/nodejs
+web: deps-web
+	@JOBS=$(JOBS) bash tools/web-deps.sh
+	emcmake cmake -S . -B $(WEB_BUILD)/cmake -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	  -DKUNAI_WEB_PAGE_DIR=$(CURDIR)/$(WEB_BUILD) $(WEB_CMAKE_ARGS)
+	cmake --build $(WEB_BUILD)/cmake -j $(JOBS)
+
+# Serves the page on http://localhost:$(WEB_PORT)/ (gzip, as a web server would send it).
+web-serve: web
+	node tools/web/serve.mjs $(WEB_BUILD) $(WEB_PORT)
+
+# The page in headless Chromium: an autoplayed race, its screenshot checked, its results read from
+# the console, the level kept over a reload; prints the download size, first frame and frame rate.
+test-web: web
+	@bash tools/web/run.sh test $(WEB_BUILD)
+
+# The same page measured five times: download size, time to the first frame, race frame rate.
+bench-web: web
+	@bash tools/web/run.sh bench $(WEB_BUILD)
+
 # Every C++ source and header of the project, for the formatter.
 SOURCES = find engine framework game kit sandbox app tests bench -name '*.h' -o -name '*.cpp'
 
@@ -94,4 +123,4 @@ lint: build
 	  '$(CURDIR)/(engine|framework|kit|game|app|sandbox|bench|tests)/'
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD) $(FUZZ_BUILD) $(PACKAGE_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(FUZZ_BUILD) $(PACKAGE_BUILD) $(WEB_BUILD)

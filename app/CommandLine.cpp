@@ -61,6 +61,9 @@ Exit codes:
 )";
 
 bool HasDisplay() {
+#ifdef __EMSCRIPTEN__
+    return true;  // a browser page always has its canvas
+#endif
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     return (x11 && *x11) || (wayland && *wayland);

@@ -172,17 +172,7 @@ void GameRun::BeforeFrame() {
     if (_player) _player->Update();
 }
 
-int GameRun::Play() {
-    if (!_command.profile) return _command.headless ? PlayHeadless() : PlayWindowed();
-    Profile::Reset();
-    _session->Loop().SetPhaseObserver(&_profiler);
-    const int exitCode = _command.headless ? PlayHeadless() : PlayWindowed();
-    _session->Loop().SetPhaseObserver(nullptr);
-    std::printf("%s\n", Profile::Results().c_str());
-    return exitCode;
-}
-
-int GameRun::PlayWindowed() {
+WindowRunOptions GameRun::WindowOptions() {
     WindowRunOptions window;
     window.screenshotPath = _command.screenshotPath;
     window.screenshotFrame = _command.screenshotFrame;
@@ -195,7 +185,37 @@ int GameRun::PlayWindowed() {
         BeforeFrame();
         return !g_stopRequested && RacesLeft();
     };
-    return RunWindowed(*_session, window);
+    return window;
+}
+
+int GameRun::Play() {
+    if (!_command.profile) return _command.headless ? PlayHeadless() : PlayWindowed();
+    Profile::Reset();
+    _session->Loop().SetPhaseObserver(&_profiler);
+    const int exitCode = _command.headless ? PlayHeadless() : PlayWindowed();
+    _session->Loop().SetPhaseObserver(nullptr);
+    std::printf("%s\n", Profile::Results().c_str());
+    return exitCode;
+}
+
+int GameRun::PlayWindowed() {
+    return RunWindowed(*_session, WindowOptions());
+}
+
+bool GameRun::OpenWindow(int& exitCode) {
+    _window = WindowedGame::Open(*_session, WindowOptions(), exitCode);
+    return _window != nullptr;
+}
+
+bool GameRun::RunWindowFrame() {
+    return _window && _window->RunFrame();
+}
+
+int GameRun::CloseWindow() {
+    if (!_window) return ExitCode::RunFailed;
+    const int exitCode = _window->Close();
+    _window.reset();
+    return exitCode;
 }
 
 int GameRun::PlayHeadless() {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/CommandLine.h"
+#include "app/WindowRun.h"
 #include "engine/platform/Files.h"
 #include "game/scene/Autoplayer.h"
 #include "game/scene/ScriptedMonetization.h"
@@ -34,6 +35,15 @@ public:
     // flushes the preferences on every way out. Returns the exit code.
     int Play();
 
+    // The window run one frame at a time, for a host that owns the loop (the browser's frame
+    // callback): OpenWindow (false with `exitCode` set when it cannot), RunWindowFrame until it says
+    // the run is over, then CloseWindow for the exit code.
+    bool OpenWindow(int& exitCode);
+    bool RunWindowFrame();
+    int CloseWindow();
+    [[nodiscard]] GameSession& Session() const { return *_session; }
+    [[nodiscard]] Engine::PrefsStore& Prefs() const { return *_prefs; }
+
 private:
     explicit GameRun(CommandLine command);
     // Claims `dataDir` for this run; for a headless run on a directory another run holds, points
@@ -42,6 +52,7 @@ private:
                                                                    int& exitCode);
     int PlayHeadless();
     int PlayWindowed();
+    [[nodiscard]] WindowRunOptions WindowOptions();
     // What runs before every frame, in the window as headless: the ads and purchases due, then the
     // autoplayer.
     void BeforeFrame();
@@ -58,4 +69,6 @@ private:
     std::unique_ptr<GameSession> _session;
     std::optional<Autoplayer> _player;
     FramePhaseProfiler _profiler;
+    // Declared after the session, which it plays.
+    std::unique_ptr<WindowedGame> _window;
 };

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/ExitCodes.h"
@@ -186,7 +187,20 @@ bool RunDevMenuKey(GameSession& session, std::string_view key) {
     return true;
 }
 
-int RunWindowed(GameSession& session, const WindowRunOptions& options) {
+struct WindowedGame::Parts {
+    std::unique_ptr<Engine::Window> window;
+    std::shared_ptr<Engine::SdlRumbleHapticsBackend> rumble;
+    std::optional<Engine::SpeakerScope> speakers;
+    std::optional<DevMenu> menu;
+    std::optional<Engine::WindowLoop> frames;
+};
+
+WindowedGame::WindowedGame(GameSession& session) : _session(session), _parts(std::make_unique<Parts>()) {}
+
+WindowedGame::~WindowedGame() = default;
+
+std::unique_ptr<WindowedGame> WindowedGame::Open(GameSession& session, const WindowRunOptions& options,
+                                                 int& exitCode) {
     Scene& scene = session.GetScene();
 
     Engine::PrefsStore& prefs = scene.GetPrefs();
@@ -213,14 +227,19 @@ int RunWindowed(GameSession& session, const WindowRunOptions& options) {
     std::unique_ptr<Engine::Window> window = Engine::Window::Open(windowOptions, &error);
     if (!window) {
         session.Quit();
-        return Fail(ExitCode::RunFailed, "could not open the window: " + error);
+        exitCode = Fail(ExitCode::RunFailed, "could not open the window: " + error);
+        return nullptr;
     }
-    window->UpdateScreen(scene);
+    std::unique_ptr<WindowedGame> game(new WindowedGame(session));
+    Parts& parts = *game->_parts;
+    parts.window = std::move(window);
+    Engine::Window& shown = *parts.window;
+    shown.UpdateScreen(scene);
     const Engine::RenderSystem& renderer = scene.GetSystem<Engine::RenderSystem>();
     // Only a measured run pays for the clock reads.
     const RenderPhaseClock* renderClock = options.afterFrame ? &scene.GetSystem<RenderPhaseClock>() : nullptr;
-    auto rumble = std::make_shared<Engine::SdlRumbleHapticsBackend>();
-    scene.GetSystem<Engine::Haptics>().SetBackend(rumble);
+    parts.rumble = std::make_shared<Engine::SdlRumbleHapticsBackend>();
+    scene.GetSystem<Engine::Haptics>().SetBackend(parts.rumble);
     scene.GetSystem<Engine::Clipboard>().SetBackend(std::make_shared<Engine::SdlClipboardBackend>());
     // Screenshots from game code read this window's frames, so the backend goes before the window.
     struct CaptureScope {
@@ -229,12 +248,12 @@ int RunWindowed(GameSession& session, const WindowRunOptions& options) {
     } capture{scene.GetSystem<Engine::ScreenCapture>()};
     capture.capture.SetBackend(std::make_shared<Engine::GlScreenCaptureBackend>(*window));
     // Sound from the speakers; without a device the audio keeps its recorder (said once in the log).
-    Engine::SpeakerScope speakers(scene.GetSystem<Engine::Audio>(), options.mute);
+    parts.speakers.emplace(scene.GetSystem<Engine::Audio>(), options.mute);
 
-    DevMenu menu(scene);
-    window->SetKeyHandler([&](std::string_view key) {
+    DevMenu& menu = parts.menu.emplace(scene);
+    shown.SetKeyHandler([&shown, &menu, &session](std::string_view key) {
         if (key == "F11") {
-            window->SetFullscreen(!window->IsFullscreen());
+            shown.SetFullscreen(!shown.IsFullscreen());
         } else if (key == "F1" || key == "M") {
             menu.Toggle();
         } else if (menu.IsOpen() && RunDevMenuKey(session, key)) {
@@ -252,32 +271,60 @@ int RunWindowed(GameSession& session, const WindowRunOptions& options) {
     loopOptions.unpaced = options.unpaced;
     loopOptions.fixedStep = options.fixedStep;
     Engine::WindowLoopHooks hooks;
-    hooks.beforeFrame = [&] {
+    hooks.beforeFrame = [rumble = parts.rumble, beforeFrame = options.beforeFrame] {
         rumble->Update();
-        return !options.beforeFrame || options.beforeFrame();
+        return !beforeFrame || beforeFrame();
     };
-    hooks.runFrame = [&](float deltaTime) { session.RunFrame(deltaTime); };
+    hooks.runFrame = [&session](float deltaTime) { session.RunFrame(deltaTime); };
     if (renderClock) {
-        hooks.afterFrame = [&](int frame, Clock::time_point frameStart) {
+        hooks.afterFrame = [&renderer, renderClock, afterFrame = options.afterFrame](int frame,
+                                                                                   Clock::time_point frameStart) {
             const Clock::time_point presented = Clock::now();
             WindowFrameStats stats;
             stats.frame = frame;
             stats.frameMs = Milliseconds(presented - frameStart);
             stats.renderPresentMs = Milliseconds(presented - renderClock->RenderStart());
             stats.render = renderer.GetStats();
-            options.afterFrame(stats);
+            afterFrame(stats);
         };
     }
-    const Engine::WindowLoopResult result = Engine::RunWindowLoop(*window, scene, loopOptions, hooks);
+    parts.frames.emplace(shown, scene, std::move(loopOptions), std::move(hooks));
+    return game;
+}
+
+Engine::Window& WindowedGame::GetWindow() const {
+    return *_parts->window;
+}
+
+Engine::WindowLoop& WindowedGame::Frames() const {
+    return *_parts->frames;
+}
+
+bool WindowedGame::RunFrame() {
+    return _parts->frames->RunFrame();
+}
+
+int WindowedGame::Close() {
+    Engine::Window& window = *_parts->window;
+    Engine::PrefsStore& prefs = _session.GetScene().GetPrefs();
+    const Engine::WindowLoopResult result = _parts->frames->Finish();
     int exitCode = ExitCode::Ok;
     if (!result.screenshotError.empty()) exitCode = Fail(ExitCode::RunFailed, result.screenshotError);
     // Remembered for the next run; a size never seen by this window (minimised from the start) is not.
-    if (const glm::ivec2 windowed = window->GetWindowedSize(); windowed.x > 0 && windowed.y > 0) {
+    if (const glm::ivec2 windowed = window.GetWindowedSize(); windowed.x > 0 && windowed.y > 0) {
         const WindowSize kept{std::clamp(windowed.x, MinWindowSide, MaxWindowSide),
                               std::clamp(windowed.y, MinWindowSide, MaxWindowSide)};
         prefs.SetString(WindowSizeKey, FormatWindowSize(kept));
     }
-    prefs.SetInt(WindowFullscreenKey, window->IsFullscreen() ? 1 : 0);
-    if (!session.Quit()) exitCode = Fail(ExitCode::RunFailed, "could not save the preferences");
+    prefs.SetInt(WindowFullscreenKey, window.IsFullscreen() ? 1 : 0);
+    if (!_session.Quit()) exitCode = Fail(ExitCode::RunFailed, "could not save the preferences");
     return exitCode;
+}
+
+int RunWindowed(GameSession& session, const WindowRunOptions& options) {
+    int exitCode = ExitCode::Ok;
+    const std::unique_ptr<WindowedGame> game = WindowedGame::Open(session, options, exitCode);
+    if (!game) return exitCode;
+    game->Frames().RunPaced();
+    return game->Close();
 }

@@ -3,6 +3,7 @@
 // through SDL2_mixer, real-time frames at the 60 fps target, screenshots and the development menu. Every
 // frame is the session's own frame step (GameSession::RunFrame), as in the headless run.
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -68,6 +69,41 @@ struct WindowRunOptions {
     bool unpaced = false;
     // Called after every presented frame with its figures (benchmarks); frames are timed only with it.
     std::function<void(const WindowFrameStats&)> afterFrame;
+};
+
+namespace Engine {
+class Window;
+class WindowLoop;
+}  // namespace Engine
+
+// The window run of a session one frame at a time, for a host that owns the loop (the browser calls
+// back once per display frame): Open, RunFrame until it says the run is over, then Close. Frames,
+// sound, input, the development menu and what is remembered are those of RunWindowed.
+class WindowedGame {
+public:
+    // Opens the window (540 x 960 unless told or remembered otherwise). On failure the session has
+    // quit, `exitCode` is set (the reason on stderr) and nullptr is returned.
+    [[nodiscard]] static std::unique_ptr<WindowedGame> Open(GameSession& session, const WindowRunOptions& options,
+                                                            int& exitCode);
+    ~WindowedGame();
+    WindowedGame(const WindowedGame&) = delete;
+    WindowedGame& operator=(const WindowedGame&) = delete;
+
+    // One frame on measured time; false once the run is over (the frame limit, beforeFrame, a quit).
+    bool RunFrame();
+    // Remembers the window's size and full screen, sends the quit notification and flushes the
+    // preferences. The exit code as RunWindowed's.
+    int Close();
+
+    [[nodiscard]] Engine::Window& GetWindow() const;
+    [[nodiscard]] Engine::WindowLoop& Frames() const;
+
+private:
+    struct Parts;
+    explicit WindowedGame(GameSession& session);
+
+    GameSession& _session;
+    std::unique_ptr<Parts> _parts;
 };
 
 // Opens a resizable window (540 x 960 unless told or remembered otherwise) and plays `session` in it

@@ -2,6 +2,7 @@
 # Installs the Debian packages a task needs, skipping those already present.
 #   tools/deps.sh play   building and playing the game (make play)
 #   tools/deps.sh test   the above, and the tests, tools, checks and packaging (make test, make build)
+#   tools/deps.sh web    the browser build and its test in Chromium (make web, make test-web)
 # Safe to run again and again; it only calls apt-get when something is missing.
 set -euo pipefail
 
@@ -24,11 +25,23 @@ TEST_PACKAGES=(
   dpkg-dev lintian desktop-file-utils appstream
 )
 
+# The browser build: Emscripten, the source packages' tools (tools/web-deps.sh fetches and builds
+# SDL2, Bullet, SQLite, FreeType, SDL2_ttf and SDL2_mixer from Debian's sources; SQLite's build
+# needs tclsh), the header-only libraries and the font it packs, and Chromium with Node.js for the
+# browser test (npm only when no npm is on PATH: some machines bring their own Node.js).
+WEB_PACKAGES=(
+  emscripten nodejs cmake ninja-build python3 dpkg-dev xz-utils tcl
+  libglm-dev nlohmann-json3-dev libcli11-dev libstb-dev fonts-dejavu-core
+  chromium
+)
+command -v npm >/dev/null 2>&1 || WEB_PACKAGES+=(npm)
+
 set_name="${1:-test}"
 case "$set_name" in
   play) PACKAGES=("${PLAY_PACKAGES[@]}") ;;
   test) PACKAGES=("${PLAY_PACKAGES[@]}" "${TEST_PACKAGES[@]}") ;;
-  *) echo "usage: tools/deps.sh [play|test]" >&2; exit 2 ;;
+  web) PACKAGES=("${WEB_PACKAGES[@]}") ;;
+  *) echo "usage: tools/deps.sh [play|test|web]" >&2; exit 2 ;;
 esac
 
 # The saved-text tests also run under a locale whose decimal separator is a comma.

@@ -1,5 +1,6 @@
 #include "engine/core/ScriptedInput.h"
 
+#include "engine/platform/CharConv.h"
 #include "engine/platform/Files.h"
 
 #include <algorithm>
@@ -60,7 +61,7 @@ constexpr const char* Actions =
     "press, move, release, tap, keydown, keyup, keytap, stick, buttondown, buttonup or buttontap";
 
 bool ParseNumber(std::string_view word, float& value) {
-    const auto result = std::from_chars(word.data(), word.data() + word.size(), value);
+    const auto result = Engine::FromChars(word.data(), word.data() + word.size(), value);
     return result.ec == std::errc() && result.ptr == word.data() + word.size();
 }
 

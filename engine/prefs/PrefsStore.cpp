@@ -314,6 +314,7 @@ bool PrefsStore::Save(std::chrono::milliseconds lockWait) {
     _retryPending = false;
     _dirtyKeys.clear();
     _clearAll = false;
+    ++_savesWritten;
     return true;
 }
 

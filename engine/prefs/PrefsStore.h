@@ -5,6 +5,7 @@
 // transaction, so a crash or kill mid-save leaves the previous saved state intact. The destructor
 // never saves: whatever was not saved is dropped.
 #include <chrono>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -91,6 +92,9 @@ public:
     [[nodiscard]] bool IsLoaded() const { return !_notLoaded; }
     // Whether there are changes Save() has not written yet.
     [[nodiscard]] bool IsDirty() const { return _clearAll || !_dirtyKeys.empty(); }
+    // How many saves have written changes to the file (or to memory) so far; the browser build copies
+    // the file into the browser's storage each time this grows.
+    [[nodiscard]] std::uint64_t SavesWritten() const { return _savesWritten; }
 
 private:
     using Value = std::variant<int, float, std::string>;
@@ -119,6 +123,7 @@ private:
     // A save found the file busy; the frame loop retries it from _nextRetry on.
     bool _retryPending = false;
     std::chrono::steady_clock::time_point _nextRetry;
+    std::uint64_t _savesWritten = 0;
 
     sqlite3* _db = nullptr;
     sqlite3_stmt* _upsert = nullptr;

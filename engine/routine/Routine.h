@@ -30,11 +30,12 @@
 // lambda must not itself be the coroutine: its captures die with the lambda object.
 #include <cassert>
 #include <concepts>
-#include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <type_traits>
 #include <utility>
+
+#include "engine/routine/Coroutine.h"
 
 namespace Engine {
 

@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "engine/platform/AnalyticsService.h"
+#include "engine/platform/CharConv.h"
 #include "engine/platform/Json.h"
 
 namespace OsprelGames::Analytics {
@@ -15,9 +16,9 @@ namespace {
 nlohmann::ordered_json FloatJson(float value) {
     if (!std::isfinite(value)) return value;
     char buffer[32];
-    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
+    const auto written = Engine::ToChars(buffer, buffer + sizeof buffer, value);
     double result = value;
-    std::from_chars(buffer, written.ptr, result);
+    Engine::FromChars(buffer, written.ptr, result);
     return result;
 }
 

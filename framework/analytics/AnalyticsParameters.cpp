@@ -6,6 +6,7 @@
 #include <limits>
 #include <optional>
 
+#include "engine/platform/CharConv.h"
 #include "engine/platform/Json.h"
 
 namespace OsprelGames::Analytics {
@@ -18,9 +19,9 @@ using Json = nlohmann::ordered_json;
 double FloatForJson(float value) {
     if (!std::isfinite(value)) return value;
     char buffer[32];
-    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
+    const auto written = Engine::ToChars(buffer, buffer + sizeof buffer, value);
     double result = value;
-    std::from_chars(buffer, written.ptr, result);
+    Engine::FromChars(buffer, written.ptr, result);
     return result;
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <system_error>
 
+#include "engine/platform/CharConv.h"
 #include "engine/platform/Log.h"
 
 namespace OsprelGames::Serialization {
@@ -149,7 +150,7 @@ std::optional<F> ParseFloating(std::string_view text) {
     canonical += std::to_string(number->exponent);
 
     F result = 0;
-    const auto [end, error] = std::from_chars(canonical.data(), canonical.data() + canonical.size(), result,
+    const auto [end, error] = Engine::FromChars(canonical.data(), canonical.data() + canonical.size(), result,
                                               std::chars_format::general);
     if (error == std::errc::result_out_of_range) {
         // Too large gives infinity, too small gives zero, as the stored data's other readers do.
@@ -169,7 +170,7 @@ std::string WriteFixed(F value) {
     if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
     // The largest double has 309 integer digits.
     char buffer[340];
-    const auto [end, error] = std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::fixed,
+    const auto [end, error] = Engine::ToChars(buffer, buffer + sizeof(buffer), value, std::chars_format::fixed,
                                             SerializationUtils::FractionDigits);
     return error == std::errc() ? std::string(buffer, end) : std::string();
 }

@@ -1,4 +1,5 @@
 #include "framework/tools/LongInt.h"
+#include "engine/platform/CharConv.h"
 
 #include <algorithm>
 #include <cassert>
@@ -39,7 +40,7 @@ DecimalDigits ToDigits(double value) {
         return result;
     }
     char buffer[64];
-    auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+    auto [end, error] = Engine::ToChars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
     assert(error == std::errc());
     const std::string_view text(buffer, static_cast<size_t>(end - buffer));
     const size_t exponentAt = text.find('e');

@@ -6,6 +6,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "engine/platform/CharConv.h"
 #include "framework/tools/LongInt.h"
 
 namespace OsprelGames::Tools {
@@ -39,7 +40,7 @@ std::string NumberUtils::DToStr(double number) {
     if (std::isnan(number)) return "NaN";
     if (std::isinf(number)) return number > 0 ? "Infinity" : "-Infinity";
     char buffer[64];
-    auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, number, std::chars_format::general, 17);
+    auto [end, error] = Engine::ToChars(buffer, buffer + sizeof buffer, number, std::chars_format::general, 17);
     std::string text(buffer, error == std::errc() ? end : buffer);
     for (char& c : text) {
         if (c == 'e') c = 'E';
@@ -64,7 +65,7 @@ double NumberUtils::StrToD(std::string_view numberStr) {
     const bool plainNumber = !digits.empty() && (std::isdigit(static_cast<unsigned char>(digits.front())) ||
                                                  digits.front() == '.');
     const char* end = digits.data() + digits.size();
-    auto [stop, error] = plainNumber ? std::from_chars(digits.data(), end, value, std::chars_format::general)
+    auto [stop, error] = plainNumber ? Engine::FromChars(digits.data(), end, value, std::chars_format::general)
                                      : std::from_chars_result{digits.data(), std::errc::invalid_argument};
     if (error == std::errc::result_out_of_range) {
         throw std::out_of_range("\"" + std::string(numberStr) + "\" is outside the range of a double");
@@ -82,8 +83,8 @@ std::string NumberUtils::DToStrMinified(double number) {
     const double rounded = std::round(number);  // half away from zero
     char buffer[400];
     auto [end, error] =
-        std::to_chars(buffer, buffer + sizeof buffer, std::fabs(rounded), std::chars_format::fixed, 0);
-    const std::string_view digits(buffer, error == std::errc() ? end : buffer);
+        Engine::ToChars(buffer, buffer + sizeof buffer, std::fabs(rounded), std::chars_format::fixed, 0);
+    const std::string_view digits(buffer, error == std::errc() ? static_cast<size_t>(end - buffer) : 0);
     std::string text = rounded < 0 ? "-" : "";
     for (size_t i = 0; i < digits.size(); ++i) {
         if (i > 0 && (digits.size() - i) % 3 == 0) text += ',';

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "engine/platform/CharConv.h"
 #include "engine/platform/Log.h"
 #include "framework/tools/TimerUpdater.h"
 
@@ -20,7 +21,7 @@ std::string GeneralNumber(float value) {
     if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
     if (value == 0) return std::signbit(value) ? "-0" : "0";
     char buffer[32];
-    auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+    auto [end, error] = Engine::ToChars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
     std::string_view text(buffer, static_cast<size_t>(end - buffer));
     const bool negative = text.front() == '-';
     if (negative) text.remove_prefix(1);

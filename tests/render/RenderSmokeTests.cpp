@@ -28,8 +28,10 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextRenderer.h"
 #include "engine/render/backend/Allocator.h"
+#include "engine/render/backend/GlUtil.h"
 #include "engine/render/backend/RenderSystem.h"
 #include "engine/render/backend/SdlClipboard.h"
+#include "engine/render/backend/Shaders.h"
 #include "engine/render/backend/Window.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -567,6 +569,22 @@ TEST_F(RenderSmoke, ScreenshotFileHoldsTheFrameDrawn) {
     Engine::ScopedLogSink scope(sink);
     EXPECT_FALSE(g_window->SaveScreenshot(g_outDir + "/no-such-dir/shot.png"));
     EXPECT_TRUE(sink.Contains("no-such-dir/shot.png"));
+}
+
+// The browser build compiles the same shader sources as GLSL ES 3.00, where things GLSL 3.30 lets
+// pass are errors (an int where a float goes, a missing precision): every program must build both
+// ways. A desktop driver with ES 3 compatibility compiles ES shaders too, so this runs here.
+TEST(RenderShaders, EveryProgramBuildsAsDesktopAndAsEsGlsl) {
+    ASSERT_NE(g_window, nullptr);
+    if (epoxy_gl_version() < 43 && !epoxy_has_gl_extension("GL_ARB_ES3_compatibility"))
+        GTEST_SKIP() << "this driver does not compile GLSL ES 3.00";
+    for (const Engine::Shaders::ProgramSource& source : Engine::Shaders::Programs) {
+        for (const char* preamble : {Engine::Gl::GlslCorePreamble, Engine::Gl::GlslEsPreamble}) {
+            const GLuint program = Engine::Gl::CreateProgram(source.name, source.vertex, source.fragment, preamble);
+            EXPECT_NE(program, 0u) << source.name << " after " << preamble;
+            if (program) glDeleteProgram(program);
+        }
+    }
 }
 
 // Components that record what the window told the scene.

@@ -1,11 +1,13 @@
 #pragma once
 // Small OpenGL helpers of the backend (internal).
-#include <epoxy/gl.h>
+#include "engine/render/backend/GlApi.h"
 
 namespace Engine::Gl {
 
-// Compiles and links a program from GLSL 3.30 sources; 0 (and a logged reason) on failure.
-[[nodiscard]] GLuint CreateProgram(const char* name, const char* vertexSource, const char* fragmentSource);
+// Compiles and links a program from sources without their version line, which `preamble` gives
+// (this platform's by default); 0 (and a logged reason) on failure.
+[[nodiscard]] GLuint CreateProgram(const char* name, const char* vertexSource, const char* fragmentSource,
+                                   const char* preamble = GlslPreamble);
 
 // Whether a GL context is current on this thread (objects can be made or freed).
 [[nodiscard]] bool HasContext();

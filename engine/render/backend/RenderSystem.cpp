@@ -1,6 +1,6 @@
 #include "engine/render/backend/RenderSystem.h"
 
-#include <epoxy/gl.h>
+#include "engine/render/backend/GlApi.h"
 
 #include <algorithm>
 #include <array>
@@ -276,9 +276,12 @@ bool RenderSystem::Impl::EnsureGl() {
         reportedNoContext = true;
         return false;
     }
-    meshProgram = Gl::CreateProgram("mesh", Shaders::MeshVertex, Shaders::MeshFragment);
-    skyProgram = Gl::CreateProgram("sky", Shaders::SkyVertex, Shaders::SkyFragment);
-    quadProgram = Gl::CreateProgram("quad", Shaders::QuadVertex, Shaders::QuadFragment);
+    const auto create = [](const Shaders::ProgramSource& source) {
+        return Gl::CreateProgram(source.name, source.vertex, source.fragment);
+    };
+    meshProgram = create(Shaders::Mesh);
+    skyProgram = create(Shaders::Sky);
+    quadProgram = create(Shaders::Quad);
     if (!meshProgram || !skyProgram || !quadProgram) {
         glFailed = true;
         return false;

@@ -1,9 +1,10 @@
 #pragma once
-// GLSL 3.30 sources of the backend's programs (internal).
+// The GLSL sources of the backend's programs (internal), written in what GLSL 3.30 core and GLSL ES
+// 3.00 share; Gl::CreateProgram puts the version line (Gl::GlslPreamble) in front.
 namespace Engine::Shaders {
 
 // Instanced meshes. uMode: 0 unlit, 1 lit (per-vertex sun and ambient), 2 outline hull.
-inline constexpr const char* MeshVertex = R"(#version 330 core
+inline constexpr const char* MeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec3 aOutline;
@@ -45,7 +46,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* MeshFragment = R"(#version 330 core
+inline constexpr const char* MeshFragment = R"(
 in vec4 vColor;
 out vec4 fragColor;
 void main() { fragColor = vColor; }
@@ -54,7 +55,7 @@ void main() { fragColor = vColor; }
 // Screen rectangles on the far plane (x, y in normalised device coordinates), drawn after the
 // opaque meshes: the depth test leaves the sky only the pixels they did not cover. The gradient
 // runs over the whole screen's height whatever rectangles are drawn.
-inline constexpr const char* SkyVertex = R"(#version 330 core
+inline constexpr const char* SkyVertex = R"(
 layout(location = 0) in vec2 aPosition;
 out float vHeight;
 void main() {
@@ -63,7 +64,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* SkyFragment = R"(#version 330 core
+inline constexpr const char* SkyFragment = R"(
 uniform vec4 uTop;
 uniform vec4 uBottom;
 uniform float uExponent;
@@ -73,7 +74,7 @@ void main() { fragColor = vec4(mix(uBottom.rgb, uTop.rgb, pow(clamp(vHeight, 0.0
 )";
 
 // Textured, tinted quads: sprites, particles, text, ropes and the UI.
-inline constexpr const char* QuadVertex = R"(#version 330 core
+inline constexpr const char* QuadVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
@@ -87,12 +88,23 @@ void main() {
 }
 )";
 
-inline constexpr const char* QuadFragment = R"(#version 330 core
+inline constexpr const char* QuadFragment = R"(
 uniform sampler2D uAtlas;
 in vec2 vUv;
 in vec4 vColor;
 out vec4 fragColor;
 void main() { fragColor = texture(uAtlas, vUv) * vColor; }
 )";
+
+struct ProgramSource {
+    const char* name;
+    const char* vertex;
+    const char* fragment;
+};
+inline constexpr ProgramSource Mesh{"mesh", MeshVertex, MeshFragment};
+inline constexpr ProgramSource Sky{"sky", SkyVertex, SkyFragment};
+inline constexpr ProgramSource Quad{"quad", QuadVertex, QuadFragment};
+// Every program the backend draws with.
+inline constexpr ProgramSource Programs[] = {Mesh, Sky, Quad};
 
 }  // namespace Engine::Shaders

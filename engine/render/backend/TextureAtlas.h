@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include <epoxy/gl.h>
+#include "engine/render/backend/GlApi.h"
 
 #include <glm/vec2.hpp>
 

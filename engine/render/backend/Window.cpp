@@ -1,6 +1,6 @@
 #include "engine/render/backend/Window.h"
 
-#include <epoxy/gl.h>
+#include "engine/render/backend/GlApi.h"
 
 #include <SDL2/SDL.h>
 
@@ -37,7 +37,8 @@ std::unique_ptr<Window> Failure(std::string message, std::string* error) {
 }  // namespace
 
 std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* error) {
-    const bool display = EnvironmentSet("DISPLAY") || EnvironmentSet("WAYLAND_DISPLAY");
+    // A browser page always has its canvas.
+    const bool display = Gl::IsGles || EnvironmentSet("DISPLAY") || EnvironmentSet("WAYLAND_DISPLAY");
     if (!display && !EnvironmentSet("SDL_VIDEODRIVER")) {
         if (!options.offscreenWithoutDisplay) {
             return Failure(
@@ -59,9 +60,11 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
     std::unique_ptr<Window> window(new Window());
     window->_controllers = controllers;
     window->_driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    // OpenGL 3.3 core, or OpenGL ES 3.0 (WebGL2) in the browser.
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, Gl::IsGles ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        Gl::IsGles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
@@ -75,8 +78,9 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
     // desktop's usable area so the window's title bar stays reachable.
     glm::ivec2 size{std::max(options.width, 1), std::max(options.height, 1)};
     SDL_Rect usable{};
-    // (The offscreen driver's made-up display would only shrink screenshots.)
-    if (!window->IsOffscreen() && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 &&
+    // (The offscreen driver's made-up display would only shrink screenshots; in the browser the page
+    // sizes the canvas.)
+    if (!window->IsOffscreen() && !Gl::IsGles && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 &&
         usable.h > 0) {
         size = glm::min(size, glm::ivec2(usable.w, usable.h));
     }
@@ -97,6 +101,9 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
         return Failure(std::move(reason), error);
     }
     SDL_GL_MakeCurrent(window->_window, window->_context);
+#ifdef __EMSCRIPTEN__
+    // The browser paces the frames itself (its frame callback runs at the display's rate).
+#else
     if (epoxy_gl_version() < 33) {
         const int version = epoxy_gl_version();
         window.reset();
@@ -107,6 +114,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
     // Fails under GLX on Xvfb; harmless there, Xvfb never waits.
     if (SDL_GL_SetSwapInterval(options.vsync ? 1 : 0) != 0)
         Log::Info(std::string("Window: swap interval not set: ") + SDL_GetError());
+#endif
     const glm::ivec2 drawable = window->GetDrawableSize();
     glViewport(0, 0, drawable.x, drawable.y);
     return window;
@@ -195,7 +203,8 @@ void Window::Handle(const SDL_Event& event, Scene& scene) {
             if (event.key.repeat) break;
             if (const std::optional<Key> key = KeyFromScancode(event.key.keysym.scancode))
                 input.FeedKeyDown(*key);
-            if (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK) {
+            // A page is left by the browser's own controls; there Escape is a key like the others.
+            if (!Gl::IsGles && (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK)) {
                 _quitRequested = true;
             } else if (_keyHandler) {
                 _keyHandler(SDL_GetKeyName(event.key.keysym.sym));
@@ -346,9 +355,12 @@ bool Window::ReadPixels(std::vector<std::uint8_t>& rgb, int& width, int& height)
     if (width <= 0 || height <= 0) return false;
     const auto rowBytes = static_cast<std::size_t>(width) * 3;
     rgb.resize(rowBytes * static_cast<std::size_t>(height));
-    // Read what the frame was drawn into (the back buffer when double-buffered).
+    // Read what the frame was drawn into (the back buffer when double-buffered; OpenGL ES reads it
+    // as GL_BACK).
     GLint drawBuffer = GL_BACK;
+#ifndef __EMSCRIPTEN__
     glGetIntegerv(GL_DRAW_BUFFER, &drawBuffer);
+#endif
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     glReadBuffer(static_cast<GLenum>(drawBuffer));
     glPixelStorei(GL_PACK_ALIGNMENT, 1);

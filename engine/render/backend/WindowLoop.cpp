@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <thread>
+#include <utility>
 
 #include "engine/core/Scene.h"
 #include "engine/render/backend/Window.h"
@@ -18,36 +19,60 @@ constexpr float MaxFrameSeconds = 0.1f;
 
 }  // namespace
 
-WindowLoopResult RunWindowLoop(Window& window, Scene& scene, const WindowLoopOptions& options,
-                               const WindowLoopHooks& hooks) {
-    WindowLoopResult result;
-    bool screenshotTaken = options.screenshotPath.empty();
-    Clock::time_point previous = Clock::now();
-    Clock::time_point deadline = previous;
-    float deltaTime = static_cast<float>(TargetFrameSeconds);
-    while (!window.IsQuitRequested()) {
-        const Clock::time_point frameStart = hooks.afterFrame ? Clock::now() : Clock::time_point{};
-        window.PumpEvents(scene);
-        if (hooks.beforeFrame && !hooks.beforeFrame()) break;
-        const int frame = scene.GetTime().FrameCount();
-        hooks.runFrame(deltaTime);
+WindowLoop::WindowLoop(Window& window, Scene& scene, WindowLoopOptions options, WindowLoopHooks hooks)
+    : _window(window), _scene(scene), _options(std::move(options)), _hooks(std::move(hooks)) {
+    _screenshotTaken = _options.screenshotPath.empty();
+}
 
-        if (!screenshotTaken && frame == options.screenshotFrame) {
-            screenshotTaken = true;
-            if (!window.SaveScreenshot(options.screenshotPath)) {
-                result.screenshotError = "could not write the screenshot '" + options.screenshotPath + "'";
-            } else {
-                std::printf("screenshot of frame %d: %s\n", frame, options.screenshotPath.c_str());
-                std::fflush(stdout);
-            }
+float WindowLoop::NextDeltaTime() {
+    const Clock::time_point now = Clock::now();
+    const bool measured = _started && !_options.fixedStep && !_options.unpaced;
+    const float deltaTime =
+        measured ? std::min(std::chrono::duration<float>(now - _previous).count(), MaxFrameSeconds)
+                 : static_cast<float>(TargetFrameSeconds);
+    _previous = now;
+    _started = true;
+    return deltaTime;
+}
+
+bool WindowLoop::RunFrame() {
+    if (_window.IsQuitRequested()) return false;
+    const Clock::time_point frameStart = _hooks.afterFrame ? Clock::now() : Clock::time_point{};
+    const float deltaTime = NextDeltaTime();
+    _window.PumpEvents(_scene);
+    if (_hooks.beforeFrame && !_hooks.beforeFrame()) return false;
+    const int frame = _scene.GetTime().FrameCount();
+    _hooks.runFrame(deltaTime);
+
+    if (!_screenshotTaken && frame == _options.screenshotFrame) {
+        _screenshotTaken = true;
+        if (!_window.SaveScreenshot(_options.screenshotPath)) {
+            _result.screenshotError = "could not write the screenshot '" + _options.screenshotPath + "'";
+        } else {
+            std::printf("screenshot of frame %d: %s\n", frame, _options.screenshotPath.c_str());
+            std::fflush(stdout);
         }
-        window.Present();
-        if (options.unpaced) window.WaitForGpu();
-        if (hooks.afterFrame) hooks.afterFrame(frame, frameStart);
-        ++result.framesRun;
-        if (options.frames > 0 && result.framesRun >= options.frames) break;
-        if (options.unpaced) continue;
+    }
+    _window.Present();
+    if (_options.unpaced) _window.WaitForGpu();
+    if (_hooks.afterFrame) _hooks.afterFrame(frame, frameStart);
+    ++_result.framesRun;
+    return _options.frames <= 0 || _result.framesRun < _options.frames;
+}
 
+WindowLoopResult WindowLoop::Finish() {
+    if (!_screenshotTaken) {
+        _screenshotTaken = true;
+        _result.screenshotError = "the run ended before frame " + std::to_string(_options.screenshotFrame) +
+                                  "; no screenshot written";
+    }
+    return _result;
+}
+
+WindowLoopResult WindowLoop::RunPaced() {
+    Clock::time_point deadline = Clock::now();
+    while (RunFrame()) {
+        if (_options.unpaced) continue;
         deadline +=
             std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(TargetFrameSeconds));
         const Clock::time_point now = Clock::now();
@@ -56,18 +81,14 @@ WindowLoopResult RunWindowLoop(Window& window, Scene& scene, const WindowLoopOpt
         } else {
             deadline = now;  // behind: do not try to catch up with a burst of frames
         }
-        if (window.IsMinimized()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        const Clock::time_point current = Clock::now();
-        if (!options.fixedStep) {
-            deltaTime = std::min(std::chrono::duration<float>(current - previous).count(), MaxFrameSeconds);
-        }
-        previous = current;
+        if (_window.IsMinimized()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    if (!screenshotTaken) {
-        result.screenshotError = "the run ended before frame " + std::to_string(options.screenshotFrame) +
-                                 "; no screenshot written";
-    }
-    return result;
+    return Finish();
+}
+
+WindowLoopResult RunWindowLoop(Window& window, Scene& scene, const WindowLoopOptions& options,
+                               const WindowLoopHooks& hooks) {
+    return WindowLoop(window, scene, options, hooks).RunPaced();
 }
 
 }  // namespace Engine

@@ -553,10 +553,15 @@ TEST_F(PrefsFileTest, SaveOfABusyFileReturnsAtOnceAndLandsOnARetry) {
         EXPECT_TRUE(store->IsDirty());
         store->RetryFailedSave();
         EXPECT_TRUE(store->IsDirty());
+        // Only a save that reached the file counts (the browser copies the file on each one).
+        EXPECT_EQ(store->SavesWritten(), 0u);
 
         other.reset();
         store->RetryFailedSave();
         EXPECT_FALSE(store->IsDirty());
+        EXPECT_EQ(store->SavesWritten(), 1u);
+        EXPECT_TRUE(store->Save());
+        EXPECT_EQ(store->SavesWritten(), 1u) << "nothing was pending";
     }
     EXPECT_EQ(StoredLevel(), 32);
     EXPECT_EQ(_log.Count(LogLevel::Warning, "busy"), 2);
