@@ -8,6 +8,8 @@ FUZZ_BUILD ?= build-fuzz
 PACKAGE_BUILD ?= build-package
 WEB_BUILD  ?= build-web
 WEB_PORT   ?= 8080
+# Where tools/web-deps.sh keeps the web build's libraries (outside the tree: `make clean` keeps them).
+WEB_DEPS   ?= $(or $(XDG_CACHE_HOME),$(HOME)/.cache)/kunai-race/web-deps
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
@@ -89,9 +91,9 @@ package: deps
 # Debian's node modules, whatever node is on PATH.
 export NODE_PATH := /usr/share/nodejs
 web: deps-web
-	@JOBS=$(JOBS) bash tools/web-deps.sh
+	@JOBS=$(JOBS) bash tools/web-deps.sh $(WEB_DEPS)
 	emcmake cmake -S . -B $(WEB_BUILD)/cmake -G Ninja -DCMAKE_BUILD_TYPE=Release \
-	  -DKUNAI_WEB_PAGE_DIR=$(CURDIR)/$(WEB_BUILD) $(WEB_CMAKE_ARGS)
+	  -DKUNAI_WEB_DEPS=$(WEB_DEPS)/prefix -DKUNAI_WEB_PAGE_DIR=$(CURDIR)/$(WEB_BUILD) $(WEB_CMAKE_ARGS)
 	cmake --build $(WEB_BUILD)/cmake -j $(JOBS)
 
 # Serves the page on http://localhost:$(WEB_PORT)/ (gzip, as a web server would send it).

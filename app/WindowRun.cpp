@@ -277,8 +277,8 @@ std::unique_ptr<WindowedGame> WindowedGame::Open(GameSession& session, const Win
     };
     hooks.runFrame = [&session](float deltaTime) { session.RunFrame(deltaTime); };
     if (renderClock) {
-        hooks.afterFrame = [&renderer, renderClock, afterFrame = options.afterFrame](int frame,
-                                                                                   Clock::time_point frameStart) {
+        hooks.afterFrame = [&renderer, renderClock, afterFrame = options.afterFrame](
+                               int frame, Clock::time_point frameStart) {
             const Clock::time_point presented = Clock::now();
             WindowFrameStats stats;
             stats.frame = frame;

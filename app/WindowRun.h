@@ -83,8 +83,8 @@ class WindowedGame {
 public:
     // Opens the window (540 x 960 unless told or remembered otherwise). On failure the session has
     // quit, `exitCode` is set (the reason on stderr) and nullptr is returned.
-    [[nodiscard]] static std::unique_ptr<WindowedGame> Open(GameSession& session, const WindowRunOptions& options,
-                                                            int& exitCode);
+    [[nodiscard]] static std::unique_ptr<WindowedGame> Open(GameSession& session,
+                                                            const WindowRunOptions& options, int& exitCode);
     ~WindowedGame();
     WindowedGame(const WindowedGame&) = delete;
     WindowedGame& operator=(const WindowedGame&) = delete;

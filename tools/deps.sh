@@ -30,7 +30,7 @@ TEST_PACKAGES=(
 # needs tclsh), the header-only libraries and the font it packs, and Chromium with Node.js for the
 # browser test (npm only when no npm is on PATH: some machines bring their own Node.js).
 WEB_PACKAGES=(
-  emscripten nodejs cmake ninja-build python3 dpkg-dev xz-utils tcl
+  emscripten nodejs build-essential cmake ninja-build python3 dpkg-dev xz-utils tcl
   libglm-dev nlohmann-json3-dev libcli11-dev libstb-dev fonts-dejavu-core
   chromium
 )

@@ -72,7 +72,8 @@ int main() {
     for (const std::string& word : words) argv.push_back(word.c_str());
 
     CommandLine command;
-    if (const std::optional<int> exitCode = ParseCommandLine(static_cast<int>(argv.size()), argv.data(), command)) {
+    if (const std::optional<int> exitCode =
+            ParseCommandLine(static_cast<int>(argv.size()), argv.data(), command)) {
         EM_ASM(if (Module.onGameFailed) Module.onGameFailed($0);, *exitCode);
         return *exitCode;
     }

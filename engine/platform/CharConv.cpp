@@ -104,7 +104,8 @@ std::string Fixed(const std::string& digits, int exponent, double magnitude) {
         return text;
     }
     if (count == exponent + 1) return digits;
-    return digits.substr(0, static_cast<size_t>(exponent + 1)) + "." + digits.substr(static_cast<size_t>(exponent + 1));
+    return digits.substr(0, static_cast<size_t>(exponent + 1)) + "." +
+           digits.substr(static_cast<size_t>(exponent + 1));
 }
 
 bool NonFinite(double value, std::string& text) {
@@ -144,10 +145,12 @@ std::from_chars_result Read(const char* first, const char* last, T& value, std::
     // Scientific asks for an exponent (the words inf and nan have none and need none).
     const std::string_view read(text.c_str(), used);
     const bool word = read.find_first_of("iInN") != std::string_view::npos;
-    if (format == std::chars_format::scientific && !word && read.find_first_of("eE") == std::string_view::npos)
+    if (format == std::chars_format::scientific && !word &&
+        read.find_first_of("eE") == std::string_view::npos)
         return {first, std::errc::invalid_argument};
     // Out of range: the value would be infinite, or zero although the digits are not.
-    if (errno == ERANGE && (std::isinf(parsed) || parsed == 0)) return {first + used, std::errc::result_out_of_range};
+    if (errno == ERANGE && (std::isinf(parsed) || parsed == 0))
+        return {first + used, std::errc::result_out_of_range};
     value = parsed;
     return {first + used, std::errc()};
 }
@@ -164,7 +167,8 @@ std::to_chars_result ToChars(char* first, char* last, double value, bool isFloat
     const double magnitude = std::fabs(value);
     ShortestDigits(magnitude, isFloat, digits, exponent);
     if (format == std::chars_format::scientific) return Put(first, last, sign + Scientific(digits, exponent));
-    if (format == std::chars_format::fixed) return Put(first, last, sign + Fixed(digits, exponent, magnitude));
+    if (format == std::chars_format::fixed)
+        return Put(first, last, sign + Fixed(digits, exponent, magnitude));
     if (format == std::chars_format::general) {
         // %g's choice at its default precision (6), with the shortest digits.
         if (exponent < -4 || exponent >= 6) return Put(first, last, sign + Scientific(digits, exponent));
@@ -190,11 +194,13 @@ std::to_chars_result ToChars(char* first, char* last, double value, std::chars_f
     return Put(first, last, text);
 }
 
-std::from_chars_result FromChars(const char* first, const char* last, float& value, std::chars_format format) {
+std::from_chars_result FromChars(const char* first, const char* last, float& value,
+                                 std::chars_format format) {
     return Read(first, last, value, format);
 }
 
-std::from_chars_result FromChars(const char* first, const char* last, double& value, std::chars_format format) {
+std::from_chars_result FromChars(const char* first, const char* last, double& value,
+                                 std::chars_format format) {
     return Read(first, last, value, format);
 }
 
@@ -220,10 +226,12 @@ std::to_chars_result ToChars(char* first, char* last, float value, std::chars_fo
 std::to_chars_result ToChars(char* first, char* last, double value, std::chars_format format, int precision) {
     return CharsFallback::ToChars(first, last, value, format, precision);
 }
-std::from_chars_result FromChars(const char* first, const char* last, float& value, std::chars_format format) {
+std::from_chars_result FromChars(const char* first, const char* last, float& value,
+                                 std::chars_format format) {
     return CharsFallback::FromChars(first, last, value, format);
 }
-std::from_chars_result FromChars(const char* first, const char* last, double& value, std::chars_format format) {
+std::from_chars_result FromChars(const char* first, const char* last, double& value,
+                                 std::chars_format format) {
     return CharsFallback::FromChars(first, last, value, format);
 }
 
@@ -247,10 +255,12 @@ std::to_chars_result ToChars(char* first, char* last, float value, std::chars_fo
 std::to_chars_result ToChars(char* first, char* last, double value, std::chars_format format, int precision) {
     return std::to_chars(first, last, value, format, precision);
 }
-std::from_chars_result FromChars(const char* first, const char* last, float& value, std::chars_format format) {
+std::from_chars_result FromChars(const char* first, const char* last, float& value,
+                                 std::chars_format format) {
     return std::from_chars(first, last, value, format);
 }
-std::from_chars_result FromChars(const char* first, const char* last, double& value, std::chars_format format) {
+std::from_chars_result FromChars(const char* first, const char* last, double& value,
+                                 std::chars_format format) {
     return std::from_chars(first, last, value, format);
 }
 

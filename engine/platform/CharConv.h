@@ -32,7 +32,8 @@ namespace CharsFallback {
 std::to_chars_result ToChars(char* first, char* last, double value, bool isFloat, std::chars_format format);
 std::to_chars_result ToChars(char* first, char* last, double value, std::chars_format format, int precision);
 std::from_chars_result FromChars(const char* first, const char* last, float& value, std::chars_format format);
-std::from_chars_result FromChars(const char* first, const char* last, double& value, std::chars_format format);
+std::from_chars_result FromChars(const char* first, const char* last, double& value,
+                                 std::chars_format format);
 }  // namespace CharsFallback
 
 }  // namespace Engine

@@ -151,7 +151,7 @@ std::optional<F> ParseFloating(std::string_view text) {
 
     F result = 0;
     const auto [end, error] = Engine::FromChars(canonical.data(), canonical.data() + canonical.size(), result,
-                                              std::chars_format::general);
+                                                std::chars_format::general);
     if (error == std::errc::result_out_of_range) {
         // Too large gives infinity, too small gives zero, as the stored data's other readers do.
         const size_t firstSignificant = number->digits.find_first_not_of('0');
@@ -170,8 +170,8 @@ std::string WriteFixed(F value) {
     if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
     // The largest double has 309 integer digits.
     char buffer[340];
-    const auto [end, error] = Engine::ToChars(buffer, buffer + sizeof(buffer), value, std::chars_format::fixed,
-                                            SerializationUtils::FractionDigits);
+    const auto [end, error] = Engine::ToChars(buffer, buffer + sizeof(buffer), value,
+                                              std::chars_format::fixed, SerializationUtils::FractionDigits);
     return error == std::errc() ? std::string(buffer, end) : std::string();
 }
 

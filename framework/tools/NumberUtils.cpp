@@ -40,7 +40,8 @@ std::string NumberUtils::DToStr(double number) {
     if (std::isnan(number)) return "NaN";
     if (std::isinf(number)) return number > 0 ? "Infinity" : "-Infinity";
     char buffer[64];
-    auto [end, error] = Engine::ToChars(buffer, buffer + sizeof buffer, number, std::chars_format::general, 17);
+    auto [end, error] =
+        Engine::ToChars(buffer, buffer + sizeof buffer, number, std::chars_format::general, 17);
     std::string text(buffer, error == std::errc() ? end : buffer);
     for (char& c : text) {
         if (c == 'e') c = 'E';
@@ -65,8 +66,9 @@ double NumberUtils::StrToD(std::string_view numberStr) {
     const bool plainNumber = !digits.empty() && (std::isdigit(static_cast<unsigned char>(digits.front())) ||
                                                  digits.front() == '.');
     const char* end = digits.data() + digits.size();
-    auto [stop, error] = plainNumber ? Engine::FromChars(digits.data(), end, value, std::chars_format::general)
-                                     : std::from_chars_result{digits.data(), std::errc::invalid_argument};
+    auto [stop, error] = plainNumber
+                             ? Engine::FromChars(digits.data(), end, value, std::chars_format::general)
+                             : std::from_chars_result{digits.data(), std::errc::invalid_argument};
     if (error == std::errc::result_out_of_range) {
         throw std::out_of_range("\"" + std::string(numberStr) + "\" is outside the range of a double");
     }

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <optional>
 
+#include "engine/platform/CharConv.h"
 #include "engine/platform/Log.h"
 
 namespace {
@@ -45,7 +46,7 @@ ProfilePoint* Find(std::string_view tag) {
 std::string Fixed(double value, int decimals) {
     char buffer[64];
     const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+        Engine::ToChars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
     return std::string(buffer, result.ptr);
 }
 

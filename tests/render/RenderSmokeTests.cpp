@@ -580,7 +580,8 @@ TEST(RenderShaders, EveryProgramBuildsAsDesktopAndAsEsGlsl) {
         GTEST_SKIP() << "this driver does not compile GLSL ES 3.00";
     for (const Engine::Shaders::ProgramSource& source : Engine::Shaders::Programs) {
         for (const char* preamble : {Engine::Gl::GlslCorePreamble, Engine::Gl::GlslEsPreamble}) {
-            const GLuint program = Engine::Gl::CreateProgram(source.name, source.vertex, source.fragment, preamble);
+            const GLuint program =
+                Engine::Gl::CreateProgram(source.name, source.vertex, source.fragment, preamble);
             EXPECT_NE(program, 0u) << source.name << " after " << preamble;
             if (program) glDeleteProgram(program);
         }

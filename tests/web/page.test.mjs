@@ -39,7 +39,9 @@ try {
     await page.goto(`${base}?autoplay=1&seed=1&print-analytics=1`);
     const first = await log.waitFor(/^web: first frame at (\d+) ms/, { what: 'the first frame' });
     const firstFrameMs = Number(first.match[1]);
+    // A first visit's files, before the reload fetches them again.
     const downloaded = downloadBytes(site.bytesSent);
+    const sentFiles = [...site.bytesSent];
     const start = await log.waitFor(LevelStart, { what: 'the first level start' });
     check('a new visitor starts at level 1', start.match[1] === '1', `level ${start.match[1]}`);
     await startFrameProbe(page);
@@ -90,7 +92,7 @@ try {
 
     const interval = median(frames);
     console.log('web test: figures');
-    console.log(`  download: ${(downloaded / 1e6).toFixed(2)} MB compressed (${[...site.bytesSent]
+    console.log(`  download: ${(downloaded / 1e6).toFixed(2)} MB compressed (${sentFiles
       .map(([file, bytes]) => `${file} ${(bytes / 1e3).toFixed(0)} kB`).join(', ')})`);
     console.log(`  first frame: ${firstFrameMs} ms after the page began loading`);
     console.log(`  race: ${(1000 / interval).toFixed(1)} fps median (${interval.toFixed(1)} ms a frame, ` +
@@ -108,9 +110,11 @@ try {
   const phonePage = await phone.newPage();
   const phoneLog = new Console(phonePage);
   try {
-    await phonePage.goto(`${base}?seed=1&mute=1`);
+    await phonePage.goto(`${base}?seed=1&mute=1&print-analytics=1`);
     await phoneLog.waitFor(/^web: first frame at/, { what: 'the first frame on the phone' });
-    await phonePage.waitForTimeout(500);
+    // Past the frames in which the race ignores a press (GameManager::StartFrameThreshold).
+    await phonePage.waitForTimeout(2000);
+    const startedBeforeTap = phoneLog.lines.some((line) => LevelStart.test(line.text));
     const canvas = await phonePage.evaluate(() => {
       const c = document.getElementById('canvas');
       const box = c.getBoundingClientRect();
@@ -121,9 +125,44 @@ try {
     check('the drawing buffer has the device pixels', canvas.width === 1080 && canvas.height === 1920,
       `${canvas.width} x ${canvas.height} pixels`);
     await phonePage.screenshot({ path: path.join(out, 'phone.png') });
+    // The race waits for the first press: a finger on the screen starts it.
+    await phonePage.touchscreen.tap(180, 480);
+    const tapped = await phoneLog
+      .waitFor(LevelStart, { timeoutMs: 10000, what: 'the race started by a tap' })
+      .then(() => true, () => false);
+    check('a tap starts the race', !startedBeforeTap && tapped);
+    await phonePage.waitForTimeout(1500);
+    await phonePage.screenshot({ path: path.join(out, 'phone-tapped.png') });
   } finally {
     fs.writeFileSync(path.join(out, 'console-phone.txt'), phoneLog.text());
     await phone.close();
+  }
+
+  // A desktop browser: a mouse press starts the race likewise.
+  console.log('web test: a mouse');
+  const desktop = await browser.newContext({ viewport: { width: 1280, height: 800 }, deviceScaleFactor: 1 });
+  const desktopPage = await desktop.newPage();
+  const desktopLog = new Console(desktopPage);
+  try {
+    await desktopPage.goto(`${base}?seed=1&mute=1&print-analytics=1`);
+    await desktopLog.waitFor(/^web: first frame at/, { what: 'the first frame on the desktop' });
+    await desktopPage.waitForTimeout(2000);
+    const column = await desktopPage.evaluate(() => {
+      const box = document.getElementById('canvas').getBoundingClientRect();
+      return { x: box.x, width: box.width, height: box.height };
+    });
+    // A wide screen shows a portrait column at full height.
+    check('a wide screen shows a portrait column', column.height === 800 && Math.abs(column.width - 450) <= 1,
+      `${column.width} x ${column.height} points`);
+    const startedBeforeClick = desktopLog.lines.some((line) => LevelStart.test(line.text));
+    await desktopPage.mouse.click(column.x + column.width / 2, column.height / 2);
+    const clicked = await desktopLog
+      .waitFor(LevelStart, { timeoutMs: 10000, what: 'the race started by a click' })
+      .then(() => true, () => false);
+    check('a mouse press starts the race', !startedBeforeClick && clicked);
+  } finally {
+    fs.writeFileSync(path.join(out, 'console-desktop.txt'), desktopLog.text());
+    await desktop.close();
   }
 } finally {
   await browser.close();

@@ -12,7 +12,8 @@ namespace Engine::Gl {
 
 inline constexpr const char* GlslCorePreamble = "#version 330 core\n";
 // GLSL ES asks fragment shaders for a float precision; high, as the desktop computes.
-inline constexpr const char* GlslEsPreamble = "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+inline constexpr const char* GlslEsPreamble =
+    "#version 300 es\nprecision highp float;\nprecision highp int;\n";
 
 #ifdef __EMSCRIPTEN__
 inline constexpr bool IsGles = true;

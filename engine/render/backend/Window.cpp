@@ -80,8 +80,8 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
     SDL_Rect usable{};
     // (The offscreen driver's made-up display would only shrink screenshots; in the browser the page
     // sizes the canvas.)
-    if (!window->IsOffscreen() && !Gl::IsGles && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 &&
-        usable.h > 0) {
+    if (!window->IsOffscreen() && !Gl::IsGles && SDL_GetDisplayUsableBounds(0, &usable) == 0 &&
+        usable.w > 0 && usable.h > 0) {
         size = glm::min(size, glm::ivec2(usable.w, usable.h));
     }
     window->_window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -204,7 +204,8 @@ void Window::Handle(const SDL_Event& event, Scene& scene) {
             if (const std::optional<Key> key = KeyFromScancode(event.key.keysym.scancode))
                 input.FeedKeyDown(*key);
             // A page is left by the browser's own controls; there Escape is a key like the others.
-            if (!Gl::IsGles && (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK)) {
+            if (!Gl::IsGles &&
+                (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK)) {
                 _quitRequested = true;
             } else if (_keyHandler) {
                 _keyHandler(SDL_GetKeyName(event.key.keysym.sym));

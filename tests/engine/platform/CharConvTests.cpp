@@ -35,15 +35,17 @@ const std::chars_format ShortestFormats[] = {std::chars_format{}, std::chars_for
 template <class T>
 std::string Standard(T value, std::chars_format format) {
     char buffer[400];
-    const auto [end, error] = format == std::chars_format{} ? std::to_chars(buffer, buffer + sizeof buffer, value)
-                                                            : std::to_chars(buffer, buffer + sizeof buffer, value, format);
+    const auto [end, error] = format == std::chars_format{}
+                                  ? std::to_chars(buffer, buffer + sizeof buffer, value)
+                                  : std::to_chars(buffer, buffer + sizeof buffer, value, format);
     return error == std::errc() ? std::string(buffer, end) : "<error>";
 }
 
 template <class T>
 std::string Fallback(T value, std::chars_format format) {
     char buffer[400];
-    const auto [end, error] = ToChars(buffer, buffer + sizeof buffer, value, sizeof(T) == sizeof(float), format);
+    const auto [end, error] =
+        ToChars(buffer, buffer + sizeof buffer, value, sizeof(T) == sizeof(float), format);
     return error == std::errc() ? std::string(buffer, end) : "<error>";
 }
 
@@ -51,19 +53,18 @@ template <class T>
 void ExpectSameShortest(T value) {
     for (const std::chars_format format : ShortestFormats) {
         ASSERT_EQ(Fallback(value, format), Standard(value, format))
-            << "value bits " << std::hex << Bits(value)
-            << " format " << static_cast<int>(format);
+            << "value bits " << std::hex << Bits(value) << " format " << static_cast<int>(format);
     }
 }
 
 template <class T>
 std::vector<T> AwkwardValues() {
     using L = std::numeric_limits<T>;
-    std::vector<T> values{T(0),      -T(0),       T(1),         T(-1),        T(0.1),     T(0.25),
-                          T(100),    T(1e6),      T(1.5e-5),    T(123456789), T(1e21),    T(1e22),
-                          T(1e-4),   T(9.999e-5), T(0.3),       T(2) / 3,     L::max(),   L::lowest(),
-                          L::min(),  L::denorm_min(), L::epsilon(), L::infinity(), -L::infinity(),
-                          L::quiet_NaN()};
+    std::vector<T> values{T(0),         -T(0),         T(1),           T(-1),         T(0.1),
+                          T(0.25),      T(100),        T(1e6),         T(1.5e-5),     T(123456789),
+                          T(1e21),      T(1e22),       T(1e-4),        T(9.999e-5),   T(0.3),
+                          T(2) / 3,     L::max(),      L::lowest(),    L::min(),      L::denorm_min(),
+                          L::epsilon(), L::infinity(), -L::infinity(), L::quiet_NaN()};
     // Powers of two, where the rounding interval below is half the one above.
     for (int e = L::min_exponent - L::digits; e < L::max_exponent; ++e) values.push_back(std::ldexp(T(1), e));
     // Powers of ten and their neighbours.
@@ -103,8 +104,10 @@ TEST(CharConvFallbackTest, TextsWithAPrecisionMatchTheStandard) {
                 const auto b = ToChars(fallback, fallback + sizeof fallback, value, format, precision);
                 ASSERT_EQ(std::string(fallback, b.ptr), std::string(standard, a.ptr))
                     << value << " format " << static_cast<int>(format) << " precision " << precision;
-                const auto f = std::to_chars(standard, standard + sizeof standard, float(value), format, precision);
-                const auto g = ToChars(fallback, fallback + sizeof fallback, double(float(value)), format, precision);
+                const auto f =
+                    std::to_chars(standard, standard + sizeof standard, float(value), format, precision);
+                const auto g =
+                    ToChars(fallback, fallback + sizeof fallback, double(float(value)), format, precision);
                 ASSERT_EQ(std::string(fallback, g.ptr), std::string(standard, f.ptr)) << float(value);
             }
         }
@@ -113,7 +116,8 @@ TEST(CharConvFallbackTest, TextsWithAPrecisionMatchTheStandard) {
 
 TEST(CharConvFallbackTest, ATooSmallBufferIsRefusedAsTheStandardDoes) {
     char buffer[4];
-    EXPECT_EQ(ToChars(buffer, buffer + 4, 0.123456, false, std::chars_format{}).ec, std::errc::value_too_large);
+    EXPECT_EQ(ToChars(buffer, buffer + 4, 0.123456, false, std::chars_format{}).ec,
+              std::errc::value_too_large);
     EXPECT_EQ(ToChars(buffer, buffer + 4, 123.5, std::chars_format::fixed, 2).ec, std::errc::value_too_large);
     EXPECT_EQ(ToChars(buffer, buffer + 4, 1.5, false, std::chars_format{}).ec, std::errc());
 }
@@ -134,11 +138,58 @@ void ExpectSameRead(const std::string& text, std::chars_format format) {
 
 TEST(CharConvFallbackTest, ReadingMatchesTheStandardWhereStrtodDiffers) {
     const std::string texts[] = {
-        "0", "-0", "1", "-1.5", ".5", "5.", "-.5e3", "1e", "1e+", "1e-", "1.5e3x", "12abc", "", "-", "+1", " 1",
-        "\t1", "0x1p3", "-0x10", "0X", "inf", "-inf", "infinity", "INF", "nan", "-nan", "nan(123)", "NaNx",
-        "1e38", "1e39", "3.4028236e38", "1e-38", "1e-40", "1e-45", "1e-46", "1e-50", "1e308", "1e309",
-        "1e-310", "1e-324", "1e-400", "2.4703282292062328e-324", "123456789012345678901234567890",
-        "0.1000000000000000055511151231257827", "1e-5", "1E5", "1e0005", ".", "e5", "-e5", "1..2", "1.2.3",
+        "0",
+        "-0",
+        "1",
+        "-1.5",
+        ".5",
+        "5.",
+        "-.5e3",
+        "1e",
+        "1e+",
+        "1e-",
+        "1.5e3x",
+        "12abc",
+        "",
+        "-",
+        "+1",
+        " 1",
+        "\t1",
+        "0x1p3",
+        "-0x10",
+        "0X",
+        "inf",
+        "-inf",
+        "infinity",
+        "INF",
+        "nan",
+        "-nan",
+        "nan(123)",
+        "NaNx",
+        "1e38",
+        "1e39",
+        "3.4028236e38",
+        "1e-38",
+        "1e-40",
+        "1e-45",
+        "1e-46",
+        "1e-50",
+        "1e308",
+        "1e309",
+        "1e-310",
+        "1e-324",
+        "1e-400",
+        "2.4703282292062328e-324",
+        "123456789012345678901234567890",
+        "0.1000000000000000055511151231257827",
+        "1e-5",
+        "1E5",
+        "1e0005",
+        ".",
+        "e5",
+        "-e5",
+        "1..2",
+        "1.2.3",
     };
     for (const std::chars_format format :
          {std::chars_format::general, std::chars_format::fixed, std::chars_format::scientific}) {
