@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,8 +18,10 @@
 
 #include "app/WindowRun.h"
 #include "engine/prefs/PrefsStore.h"
+#include "engine/render/ScreenCapture.h"
 #include "game/levels/PlayableCharacter.h"
 #include "game/scene/GameSession.h"
+#include "support/TempDirectory.h"
 #include "support/TestScene.h"
 
 namespace {
@@ -87,6 +90,35 @@ TEST(WindowRunTest, TheWindowPlaysTheHeadlessRaceFrameForFramePopupContinuationI
         EXPECT_EQ(session.Races()[i].seconds, headless.races[i].seconds);
     }
     EXPECT_EQ(session.Refs().player->GetTransform().GetPosition(), headless.player);
+}
+
+// Game code's screenshots (the scene's ScreenCapture) read the window's frames while the window run
+// lasts, also when its frames are run one at a time as the browser does, and no longer once it ends.
+TEST(WindowRunTest, GameCodeCapturesTheWindowsFramesUntilTheRunEnds) {
+    TestSupport::CapturedLog log;
+    setenv("LP_NUM_THREADS", "2", 0);
+    TestSupport::TempDirectory directory("kunai-capture");
+    GameSession session(RaceOptions());
+    Engine::ScreenCapture& capture = session.GetScene().GetSystem<Engine::ScreenCapture>();
+    capture.SetDirectory(directory.String());
+    WindowRunOptions options;
+    options.unpaced = true;
+    options.offscreenWithoutDisplay = true;
+    int exitCode = 0;
+    std::unique_ptr<WindowedGame> game = WindowedGame::Open(session, options, exitCode);
+    if (!game) GTEST_SKIP() << "no window could be opened here";
+    for (int frame = 0; frame < 3; ++frame) ASSERT_TRUE(game->RunFrame());
+    ASSERT_TRUE(capture.CanCapture());
+    const std::string written = capture.Capture("shots/frame.png");
+    ASSERT_FALSE(written.empty()) << (log.sink.Lines().empty() ? "" : log.sink.Lines().back().message);
+    std::ifstream png(written, std::ios::binary);
+    std::string signature(8, '\0');
+    png.read(signature.data(), 8);
+    EXPECT_EQ(signature, "\x89PNG\r\n\x1a\n");
+
+    EXPECT_EQ(game->Close(), 0);
+    game.reset();
+    EXPECT_FALSE(capture.CanCapture());
 }
 
 TEST(WindowSizeTest, ParsesWidthByHeightAndRefusesEverythingElse) {

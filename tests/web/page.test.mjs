@@ -1,7 +1,7 @@
 // The browser build in a real browser (make test-web): Chromium headless with WebGL2 on SwiftShader
 // opens the served page with an autoplayed race, the race's frame is shot and checked like the
 // desktop's screenshots, the race results are read from the console, and a reload must start at the
-// level the won race unlocked (the preferences kept in the browser's storage). A phone's device
+// level the won race unlocked (the preferences kept in the browser's storage); the race is heard. A phone's device
 // pixel ratio must give a drawing buffer of that many pixels. Prints the download size, the time to
 // the first frame and the race's frame rate; bench/web/page.bench.mjs holds them against the budgets.
 //   node tests/web/page.test.mjs [PAGE_DIR]
@@ -9,16 +9,18 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import {
-  Console, collectFrames, downloadBytes, launchBrowser, median, percentile, servePage, startFrameProbe,
+  Console, collectFrames, downloadBytes, launchBrowser, median, percentile, servePage, soundPeak, startFrameProbe,
 } from '../../tools/web/browser.mjs';
 
 const dir = process.argv[2] || 'build-web';
 const out = path.join(dir, 'test-web');
 fs.mkdirSync(out, { recursive: true });
 const failures = [];
+let passed = 0;
 function check(name, ok, detail = '') {
   console.log(`  ${name}: ${ok ? 'ok' : 'FAIL'}${detail ? ` (${detail})` : ''}`);
-  if (!ok) failures.push(name);
+  if (ok) ++passed;
+  else failures.push(name);
 }
 
 const RaceLine = /^race (\d+): level (\d+), place (\d+), ([\d.]+) s$/;
@@ -46,8 +48,12 @@ try {
     check('a new visitor starts at level 1', start.match[1] === '1', `level ${start.match[1]}`);
     await startFrameProbe(page);
 
+    // The race's sound reaches the speakers (throws, hits, music), audible and below clipping.
+    const peak = await soundPeak(page, 3000);
+    check('the race is audible', peak > 0.01 && peak <= 1, `peak ${peak.toFixed(3)}`);
+
     // Well into the first race: sky, track, racers and the HUD.
-    await page.waitForTimeout(6000);
+    await page.waitForTimeout(3000);
     const shot = path.join(out, 'race.png');
     await page.screenshot({ path: shot });
     let shows = true;
@@ -169,6 +175,7 @@ try {
   site.server.close();
 }
 
+console.log(`web: ${passed} passed, ${failures.length} failed`);
 if (failures.length) {
   console.log(`web test: FAILED: ${failures.join('; ')} (console and screenshots in ${out})`);
   process.exit(1);

@@ -123,6 +123,27 @@ export async function collectFrames(page) {
   return page.evaluate(() => window.kunaiFrameIntervals.splice(0));
 }
 
+// The loudest sample the game sends to the speakers over `ms` (0 to 1; NaN when the page has no
+// sound running): an analyser on SDL's audio node, which the speakers keep playing.
+export async function soundPeak(page, ms) {
+  return page.evaluate(async (duration) => {
+    const sdl = window.Module && Module.SDL2;
+    if (!sdl || !sdl.audioContext || sdl.audioContext.state !== 'running' || !sdl.audio) return NaN;
+    const analyser = sdl.audioContext.createAnalyser();
+    analyser.fftSize = 2048;
+    sdl.audio.scriptProcessorNode.connect(analyser);
+    const samples = new Float32Array(analyser.fftSize);
+    let peak = 0;
+    for (const end = performance.now() + duration; performance.now() < end;) {
+      await new Promise((resolve) => setTimeout(resolve, 20));
+      analyser.getFloatTimeDomainData(samples);
+      for (const sample of samples) peak = Math.max(peak, Math.abs(sample));
+    }
+    sdl.audio.scriptProcessorNode.disconnect(analyser);
+    return peak;
+  }, ms);
+}
+
 export function median(values) {
   if (!values.length) return NaN;
   const sorted = [...values].sort((a, b) => a - b);
