@@ -23,7 +23,7 @@ function check(name, ok, detail = '') {
   else failures.push(name);
 }
 
-const RaceLine = /^race (\d+): level (\d+), place (\d+), ([\d.]+) s$/;
+const RaceLine = /^race (\d+): level (\d+), place (\d+), ([\d.]+) s(?:, frame \d+)?$/;
 const LevelStart = /^analytics: Level_Start .*"CurrentLevel":(\d+)/;
 // A race at the game's pace takes 10 to 20 s; the autoplayer wins most of the first levels.
 const RaceTimeoutMs = 150000;
