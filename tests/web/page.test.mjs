@@ -101,7 +101,8 @@ try {
     console.log(`  download: ${(downloaded / 1e6).toFixed(2)} MB compressed (${sentFiles
       .map(([file, bytes]) => `${file} ${(bytes / 1e3).toFixed(0)} kB`).join(', ')})`);
     console.log(`  first frame: ${firstFrameMs} ms after the page began loading`);
-    console.log(`  race: ${(1000 / interval).toFixed(1)} fps median (${interval.toFixed(1)} ms a frame, ` +
+    const mean = (1000 * frames.length) / frames.reduce((sum, ms) => sum + ms, 0);
+    console.log(`  race: ${(1000 / interval).toFixed(1)} fps median, ${mean.toFixed(1)} on average (${interval.toFixed(1)} ms a frame, ` +
       `95th percentile ${percentile(frames, 95).toFixed(1)} ms, ${frames.length} frames) at 540 x 960`);
   } finally {
     fs.writeFileSync(path.join(out, 'console.txt'), log.text());

@@ -109,13 +109,14 @@ export class Console {
 export async function startFrameProbe(page) {
   await page.evaluate(() => {
     window.kunaiFrameIntervals = [];
+    const request = window.kunaiUntimedFrameRequest || window.requestAnimationFrame.bind(window);
     let last;
     const tick = (time) => {
       if (last !== undefined) window.kunaiFrameIntervals.push(time - last);
       last = time;
-      requestAnimationFrame(tick);
+      request(tick);
     };
-    requestAnimationFrame(tick);
+    request(tick);
   });
 }
 
