@@ -2,6 +2,7 @@
 
 #include <array>
 #include <mutex>
+#include <new>
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -53,10 +54,24 @@ Lists& TheLists() {
     return *lists;
 }
 
-// Plain operator new: the heap every allocation counter sees.
+// Plain operator new: the heap every allocation counter sees. Where its blocks are aligned to less
+// than the lists promise (WebAssembly's heap: 8 bytes), the aligned form.
+constexpr bool PlainNewIsAligned = __STDCPP_DEFAULT_NEW_ALIGNMENT__ >= Alignment;
+
 void* HeapBlock(std::size_t bytes) {
-    static_assert(__STDCPP_DEFAULT_NEW_ALIGNMENT__ >= Alignment);
-    return ::operator new(bytes);
+    if constexpr (PlainNewIsAligned) {
+        return ::operator new(bytes);
+    } else {
+        return ::operator new (bytes, std::align_val_t{Alignment});
+    }
+}
+
+void FreeHeapBlock(void* block) noexcept {
+    if constexpr (PlainNewIsAligned) {
+        ::operator delete(block);
+    } else {
+        ::operator delete (block, std::align_val_t{Alignment});
+    }
 }
 
 void Push(Lists& lists, int sizeClass, FreeBlock* block) {
@@ -103,7 +118,7 @@ void Give(void* block, std::size_t bytes) noexcept {
     std::lock_guard lock(lists.mutex);
     --lists.stats.liveBlocks;
     if (bytes > LargestKept) {
-        ::operator delete(block);
+        FreeHeapBlock(block);
         return;
     }
     Push(lists, ClassOf(bytes), static_cast<FreeBlock*>(block));
