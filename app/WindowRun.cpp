@@ -188,20 +188,9 @@ bool RunDevMenuKey(GameSession& session, std::string_view key) {
 }
 
 struct WindowedGame::Parts {
-    // Takes the window's capture backend out of the scene's screenshot service when the run ends.
-    struct CaptureScope {
-        Engine::ScreenCapture* capture = nullptr;
-        CaptureScope() = default;
-        CaptureScope(const CaptureScope&) = delete;
-        CaptureScope& operator=(const CaptureScope&) = delete;
-        ~CaptureScope() {
-            if (capture) capture->SetBackend(nullptr);
-        }
-    };
-
     std::unique_ptr<Engine::Window> window;
     // Screenshots from game code read this window's frames, so the backend goes before the window.
-    CaptureScope capture;
+    std::optional<Engine::WindowCaptureScope> capture;
     std::shared_ptr<Engine::SdlRumbleHapticsBackend> rumble;
     std::optional<Engine::SpeakerScope> speakers;
     std::optional<DevMenu> menu;
@@ -254,8 +243,7 @@ std::unique_ptr<WindowedGame> WindowedGame::Open(GameSession& session, const Win
     parts.rumble = std::make_shared<Engine::SdlRumbleHapticsBackend>();
     scene.GetSystem<Engine::Haptics>().SetBackend(parts.rumble);
     scene.GetSystem<Engine::Clipboard>().SetBackend(std::make_shared<Engine::SdlClipboardBackend>());
-    parts.capture.capture = &scene.GetSystem<Engine::ScreenCapture>();
-    parts.capture.capture->SetBackend(std::make_shared<Engine::GlScreenCaptureBackend>(shown));
+    parts.capture.emplace(scene.GetSystem<Engine::ScreenCapture>(), shown);
     // Sound from the speakers; without a device the audio keeps its recorder (said once in the log).
     parts.speakers.emplace(scene.GetSystem<Engine::Audio>(), options.mute);
 

@@ -195,11 +195,7 @@ int main(int argc, char** argv) {
     scene.GetSystem<Engine::RenderSystem>();
     scene.GetSystem<Engine::Clipboard>().SetBackend(std::make_shared<Engine::SdlClipboardBackend>());
     // Screenshots from the scenes read this window's frames; the backend goes before the window.
-    struct CaptureScope {
-        Engine::ScreenCapture& capture;
-        ~CaptureScope() { capture.SetBackend(nullptr); }
-    } capture{scene.GetSystem<Engine::ScreenCapture>()};
-    capture.capture.SetBackend(std::make_shared<Engine::GlScreenCaptureBackend>(*window));
+    Engine::WindowCaptureScope capture(scene.GetSystem<Engine::ScreenCapture>(), *window);
     // Sound from the speakers; without a device the sandbox plays silently (said once in the log).
     Engine::SpeakerScope speakers(scene.GetSystem<Engine::Audio>(), mute);
     loopOptions.frames = frames;
