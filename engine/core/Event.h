@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Memory.h"
 #include "engine/core/Object.h"
 
 namespace Engine {
@@ -52,7 +53,7 @@ public:
     void Raise(Args... args) const {
         if (!_slots || _slots->empty()) return;
         // Holding the list keeps it alive and makes any change during the raise copy it.
-        std::shared_ptr<const std::vector<Slot>> snapshot = _slots;
+        std::shared_ptr<const Slots> snapshot = _slots;
         for (const Slot& slot : *snapshot) {
             if (slot.hasOwner && slot.owner.expired()) continue;
             slot.callback(args...);
@@ -75,6 +76,8 @@ private:
         std::weak_ptr<Object> owner;
         bool hasOwner;
     };
+    // On the engine's free lists, like the list copied when someone subscribes during a raise.
+    using Slots = PoolVector<Slot>;
 
     EventToken Add(Callback callback, std::weak_ptr<Object> owner, bool hasOwner) {
         Detach();
@@ -85,16 +88,16 @@ private:
     // Copy-on-write: a raise in progress keeps its snapshot.
     void Detach() {
         if (!_slots) {
-            _slots = std::make_shared<std::vector<Slot>>();
+            _slots = std::allocate_shared<Slots>(PoolAllocator<Slots>{});
         } else if (_slots.use_count() > 1) {
-            _slots = std::make_shared<std::vector<Slot>>(*_slots);
+            _slots = std::allocate_shared<Slots>(PoolAllocator<Slots>{}, *_slots);
         }
         // Drop subscribers whose owner is gone, so long-lived events do not grow.
         auto& slots = *_slots;
         std::erase_if(slots, [](const Slot& slot) { return slot.hasOwner && slot.owner.expired(); });
     }
 
-    std::shared_ptr<std::vector<Slot>> _slots;
+    std::shared_ptr<Slots> _slots;
     EventToken _nextToken = 0;
 };
 

@@ -30,11 +30,13 @@
 // lambda must not itself be the coroutine: its captures die with the lambda object.
 #include <cassert>
 #include <concepts>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <type_traits>
 #include <utility>
 
+#include "engine/core/Memory.h"
 #include "engine/routine/Coroutine.h"
 
 namespace Engine {
@@ -220,6 +222,10 @@ struct Routine::promise_type {
     detail::RoutineState* state = nullptr;
     std::coroutine_handle<> continuation;  // the routine awaiting this one, if nested
     std::exception_ptr exception;
+
+    // Frames on the engine's free lists: a routine started after another one ended reuses its frame.
+    static void* operator new(std::size_t bytes) { return Memory::Take(bytes); }
+    static void operator delete(void* frame, std::size_t bytes) noexcept { Memory::Give(frame, bytes); }
 
     Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
     std::suspend_always initial_suspend() const noexcept { return {}; }
