@@ -138,8 +138,11 @@ void BreakableBody::Demolish() {
         inheritedVelocity = body->GetVelocity();
     }
 
-    std::vector<std::shared_ptr<Material>> materials;
-    if (auto* renderer = object.GetComponent<MeshRenderer>()) materials = renderer->GetSharedMaterials();
+    PoolVector<std::shared_ptr<Material>> materials;
+    if (auto* renderer = object.GetComponent<MeshRenderer>()) {
+        const auto shared = renderer->GetSharedMaterials();
+        materials.assign(shared.begin(), shared.end());
+    }
     if (materials.empty() || !materials.front()) {
         materials.assign(1, Material::Create("Fragment", ShaderKind::Lit, _fragmentColor));
     }

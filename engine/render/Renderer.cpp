@@ -25,8 +25,8 @@ void Renderer::SetSharedMaterial(std::shared_ptr<Material> material) {
     _own[0] = false;
 }
 
-void Renderer::SetMaterials(std::vector<std::shared_ptr<Material>> materials) {
-    _materials = std::move(materials);
+void Renderer::SetMaterials(std::span<const std::shared_ptr<Material>> materials) {
+    _materials.assign(materials.begin(), materials.end());
     _own.assign(_materials.size(), false);
 }
 

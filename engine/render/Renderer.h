@@ -6,10 +6,12 @@
 // shared with other renderers); GetMaterial gives this renderer its own copy, cloned from the
 // shared one on first use, so changes through it affect this renderer only. Setting a shared
 // material replaces the slot (and drops any copy).
+#include <initializer_list>
 #include <memory>
-#include <vector>
+#include <span>
 
 #include "engine/core/Component.h"
+#include "engine/core/Memory.h"
 #include "engine/math/Geometry.h"
 #include "engine/render/Material.h"
 
@@ -22,10 +24,11 @@ public:
     [[nodiscard]] const std::shared_ptr<Material>& GetSharedMaterial(int index = 0) const;
     // Puts `material` in slot 0 (the list grows to one slot if empty).
     void SetSharedMaterial(std::shared_ptr<Material> material);
-    [[nodiscard]] const std::vector<std::shared_ptr<Material>>& GetSharedMaterials() const {
-        return _materials;
+    [[nodiscard]] std::span<const std::shared_ptr<Material>> GetSharedMaterials() const { return _materials; }
+    void SetMaterials(std::span<const std::shared_ptr<Material>> materials);
+    void SetMaterials(std::initializer_list<std::shared_ptr<Material>> materials) {
+        SetMaterials(std::span<const std::shared_ptr<Material>>(materials.begin(), materials.size()));
     }
-    void SetMaterials(std::vector<std::shared_ptr<Material>> materials);
 
     // This renderer's own material in `index`, cloned from the shared one on first use; an empty
     // slot 0 gets a fresh default material. `index` must be a valid slot (or 0).
@@ -51,8 +54,9 @@ protected:
     [[nodiscard]] virtual ShaderKind DefaultShader() const { return ShaderKind::Lit; }
 
 private:
-    std::vector<std::shared_ptr<Material>> _materials;
-    std::vector<bool> _own;  // index-aligned with _materials
+    // On the engine's free lists: a wall's fragments each get a renderer and its list.
+    PoolVector<std::shared_ptr<Material>> _materials;
+    PoolVector<bool> _own;  // index-aligned with _materials
     int _sortingOrder = 0;
     bool _castShadows = true;
 };
