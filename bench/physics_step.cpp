@@ -3,7 +3,9 @@
 // cast) on its own and reports the median and the worst, plus heap allocations per step.
 // BM_TickBesideBulletStep puts the engine's whole physics tick beside Bullet's own step inside it,
 // on tracks of 20 to 200 walls, so the engine's share (syncing transforms, writing poses back,
-// notifications) shows as a ratio that should not grow with the track.
+// notifications) shows as a ratio that should not grow with the track. Bullet's side includes the
+// broadphase update of the moved sensors, which the engine does just before the step (Bullet's step
+// does it for active objects in a program of Bullet alone).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

@@ -11,6 +11,7 @@
 //   OnDisable      each time it stops being enabled and active in hierarchy
 //   OnDestroy      once, at the end of the frame in which it (or its object) was destroyed
 // Components with a lower ExecutionOrder() run first in every phase, creation included.
+#include <cstdint>
 #include <string>
 #include <type_traits>
 
@@ -26,6 +27,13 @@ class Scene;
 class Collider;
 struct Collision;
 
+// Which physics notifications a component class handles: the physics world calls only those
+// (a sensed wall's renderers hear nothing on every tick). A class whose override it cannot see
+// counts as handling all four.
+namespace PhysicsHandler {
+enum : std::uint8_t { TriggerEnter = 1, TriggerStay = 2, TriggerExit = 4, CollisionEnter = 8, All = 15 };
+}
+
 class Component : public Object {
 public:
     ~Component() override = default;
@@ -40,6 +48,8 @@ public:
     [[nodiscard]] bool IsActiveAndEnabled() const;
     [[nodiscard]] bool IsCreated() const { return _created; }
     [[nodiscard]] bool HasStarted() const { return _started; }
+    // The physics notifications its class handles (PhysicsHandler bits).
+    [[nodiscard]] std::uint8_t GetPhysicsHandlers() const { return _physicsHandlers; }
 
     // Lower runs earlier. Fixed per type.
     [[nodiscard]] virtual int ExecutionOrder() const { return 0; }
@@ -75,7 +85,8 @@ private:
     friend T* ComponentCast(Component* component);
 
     SceneObject* _sceneObject = nullptr;
-    detail::ComponentTypeId _typeId = 0;  // set when added to an object
+    detail::ComponentTypeId _typeId = 0;                  // set when added to an object
+    std::uint8_t _physicsHandlers = PhysicsHandler::All;  // set when added to an object
     bool _enabled = true;
     bool _created = false;
     bool _pendingCreate = false;
@@ -85,6 +96,27 @@ private:
     bool _destroyed = false;  // OnDestroy ran
     unsigned long long _sequence = 0;
 };
+
+namespace detail {
+// The handlers T overrides: &T::OnX names Component's own member unless T (or a base between)
+// overrides it; an override out of reach (private) counts as one.
+template <class T>
+constexpr std::uint8_t PhysicsHandlersOf() {
+    using OnTrigger = void (Component::*)(Collider&);
+    using OnCollision = void (Component::*)(const Collision&);
+    std::uint8_t handlers = PhysicsHandler::All;
+    auto drop = [&](std::uint8_t handler) { handlers = static_cast<std::uint8_t>(handlers & ~handler); };
+    if constexpr (requires { &T::OnTriggerEnter; })
+        if (std::is_same_v<decltype(&T::OnTriggerEnter), OnTrigger>) drop(PhysicsHandler::TriggerEnter);
+    if constexpr (requires { &T::OnTriggerStay; })
+        if (std::is_same_v<decltype(&T::OnTriggerStay), OnTrigger>) drop(PhysicsHandler::TriggerStay);
+    if constexpr (requires { &T::OnTriggerExit; })
+        if (std::is_same_v<decltype(&T::OnTriggerExit), OnTrigger>) drop(PhysicsHandler::TriggerExit);
+    if constexpr (requires { &T::OnCollisionEnter; })
+        if (std::is_same_v<decltype(&T::OnCollisionEnter), OnCollision>) drop(PhysicsHandler::CollisionEnter);
+    return handlers;
+}
+}  // namespace detail
 
 // The component as a T (its class, a base or an interface), or nullptr: dynamic_cast's answer
 // in constant time (see ComponentType.h).

@@ -23,6 +23,7 @@ SceneObject::~SceneObject() = default;
 void SceneObject::Attach(std::shared_ptr<Component> component) {
     component->_sceneObject = this;
     Component& added = *component;
+    _physicsHandlers |= added._physicsHandlers;
     _components.push_back(std::move(component));
     _scene->OnComponentAttached(added);
 }

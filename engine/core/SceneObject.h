@@ -53,6 +53,7 @@ public:
         auto component = std::allocate_shared<T>(PoolAllocator<T>{}, std::forward<Args>(args)...);
         T& result = *component;
         static_cast<Component&>(result)._typeId = detail::ComponentTypeIdOf<T>();
+        static_cast<Component&>(result)._physicsHandlers = detail::PhysicsHandlersOf<T>();
         Attach(std::move(component));
         return result;
     }
@@ -110,6 +111,9 @@ public:
     }
     [[nodiscard]] int GetComponentCount() const { return static_cast<int>(_components.size()); }
     [[nodiscard]] Component& GetComponentAt(int index) const { return *_components.at(index); }
+    // Physics notifications some component here handles (or once handled: bits stay when
+    // components go), so the physics world can pass objects that hear none.
+    [[nodiscard]] std::uint8_t GetPhysicsHandlers() const { return _physicsHandlers; }
 
 private:
     friend class Scene;
@@ -129,6 +133,7 @@ private:
     bool _activeSelf = true;
     bool _activeInHierarchy = true;
     bool _persistent = false;  // survives scene loads
+    std::uint8_t _physicsHandlers = 0;
 };
 
 }  // namespace Engine

@@ -64,7 +64,7 @@ public:
     // pose cached at clock value C is still right while neither this transform nor an ancestor
     // has a stamp above C (see ChangedSince).
     [[nodiscard]] static std::uint64_t Clock() { return s_clock; }
-    [[nodiscard]] std::uint64_t ChangeStamp() const { return _changeStamp; }
+    [[nodiscard]] const std::uint64_t& ChangeStamp() const { return _changeStamp; }
     // Whether this transform or an ancestor changed after clock value `since`.
     [[nodiscard]] bool ChangedSince(std::uint64_t since) const;
     // Records a change that the setters do not see (a new parent).

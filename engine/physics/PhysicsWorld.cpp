@@ -240,6 +240,7 @@ PhysicsWorld::PhysicsWorld(Scene& scene) : SceneSystem(scene), _bullet(std::make
     _previousTriggers.reserve(64);
     _collisions.reserve(256);
     _previousCollisions.reserve(256);
+    _reboxBeforeStep.reserve(64);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -608,17 +609,26 @@ void PhysicsWorld::AddStandalone(Collider& collider) {
 }
 
 void PhysicsWorld::RemoveStandalone(Collider& collider) {
+    std::erase(_reboxBeforeStep, &collider);
     _bullet->world.removeCollisionObject(collider._object.get());
     collider._standalone = false;
 }
 
-void PhysicsWorld::PlaceStandalone(Collider& collider, const glm::vec3& position, const glm::quat& rotation) {
+void PhysicsWorld::PlaceStandalone(Collider& collider, const glm::vec3& position, const glm::quat& rotation,
+                                   bool rebox) {
     collider._syncedPosition = position;
     collider._syncedRotation = rotation;
     const btTransform pose(ToBullet(rotation), ToBullet(position));
     collider._object->setWorldTransform(pose);
     collider._object->setInterpolationWorldTransform(pose);
-    _bullet->world.updateSingleAabb(collider._object.get());
+    if (rebox) _bullet->world.updateSingleAabb(collider._object.get());
+}
+
+void PhysicsWorld::ReboxMovedTriggers() {
+    for (Collider* collider : _reboxBeforeStep) {
+        if (collider->_standalone) _bullet->world.updateSingleAabb(collider->_object.get());
+    }
+    _reboxBeforeStep.clear();
 }
 
 void PhysicsWorld::RebuildBody(Rigidbody& body) {
@@ -685,10 +695,16 @@ void PhysicsWorld::RebuildBody(Rigidbody& body) {
 
 void PhysicsWorld::PhysicsTick() {
     const float step = GetScene().GetTime().FixedDeltaTime();
-    SyncTransforms();
+    ResolveAwaiting();
+    SyncBodies();
+    SyncColliders(true);
     ApplyPendingAccelerations(step);
-    // One step of exactly the fixed step: no sub-steps, no interpolation.
     const auto bulletStart = std::chrono::steady_clock::now();
+    // The broadphase update of the triggers that moved: work Bullet's step does itself for
+    // active objects, done here first so that pairs are found in the same order as ever (by
+    // collider id, before the bodies move), and counted as Bullet's.
+    ReboxMovedTriggers();
+    // One step of exactly the fixed step: no sub-steps, no interpolation.
     _bullet->world.stepSimulation(step, 0, step);
     _lastBulletStepSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - bulletStart).count();
@@ -701,7 +717,7 @@ void PhysicsWorld::PhysicsTick() {
 void PhysicsWorld::SyncTransforms() {
     ResolveAwaiting();
     SyncBodies();
-    SyncColliders();
+    SyncColliders(false);
 }
 
 void PhysicsWorld::SyncBodies() {
@@ -731,17 +747,39 @@ void PhysicsWorld::SyncBodies() {
     }
 }
 
-void PhysicsWorld::SyncColliders() {
+bool PhysicsWorld::ChainChangedSince(Collider& collider, std::uint64_t since) const {
+    const std::uint64_t version = GetScene().StructureVersion();
+    if (collider._chainVersion != version) {
+        collider._chainVersion = version;
+        collider._chainLength = 0;
+        int length = 0;
+        for (const SceneObject* node = &collider.GetSceneObject(); node; node = node->GetParent()) {
+            if (length == Collider::KeptChain) {
+                length = 0;
+                break;
+            }
+            collider._chain[length++] = &node->GetTransform().ChangeStamp();
+        }
+        collider._chainLength = length;
+    }
+    if (collider._chainLength == 0) return collider.GetTransform().ChangedSince(since);
+    bool changed = false;
+    for (int i = 0; i < collider._chainLength; ++i) changed |= *collider._chain[i] > since;
+    return changed;
+}
+
+void PhysicsWorld::SyncColliders(bool stepFollows) {
     bool rebuild = false;
     const std::uint64_t now = Transform::Clock();
     for (size_t i = 0; i < _colliders.size(); ++i) {
         Collider& collider = *_colliders[i];
         // A collider whose transform chain did not change since the last look is in line (its
         // owner can only change through a new parent, which marks the chain too).
-        if (!collider.GetTransform().ChangedSince(collider._syncedAt)) continue;
+        if (!ChainChangedSince(collider, collider._syncedAt)) continue;
         collider._syncedAt = now;
         Rigidbody* owner = FindOwningBody(collider);
         if (owner != collider._attachedBody) {  // re-parented
+            ReboxMovedTriggers();
             Detach(collider);
             Attach(collider, owner);
             continue;
@@ -749,11 +787,20 @@ void PhysicsWorld::SyncColliders() {
         const Transform& transform = collider.GetTransform();
         const glm::vec3 scale = transform.GetLossyScale();
         if (collider._standalone) {
-            if (scale != collider._syncedScale) ColliderShapeChanged(collider);
+            if (scale != collider._syncedScale) {
+                ReboxMovedTriggers();
+                ColliderShapeChanged(collider);
+            }
             const glm::vec3 position = transform.TransformPoint(collider._center);
             const glm::quat rotation = transform.GetRotation();
-            if (position != collider._syncedPosition || rotation != collider._syncedRotation)
-                PlaceStandalone(collider, position, rotation);
+            if (position != collider._syncedPosition || rotation != collider._syncedRotation) {
+                // A moved trigger's broadphase update waits for the step (see PhysicsTick);
+                // anything else that reaches Bullet goes after the waiting ones, as before.
+                const bool wait = stepFollows && collider._trigger;
+                if (!wait) ReboxMovedTriggers();
+                PlaceStandalone(collider, position, rotation, !wait);
+                if (wait) _reboxBeforeStep.push_back(&collider);
+            }
         } else {
             glm::vec3 position;
             glm::quat rotation;
@@ -766,6 +813,7 @@ void PhysicsWorld::SyncColliders() {
         }
     }
     if (!rebuild && !_rebuildPending) return;
+    ReboxMovedTriggers();
     _rebuildPending = false;
     for (Rigidbody* body : _bodies) {
         if (body->_rebuild) RebuildBody(*body);
@@ -857,12 +905,16 @@ void PhysicsWorld::GatherContacts() {
 }
 
 template <class Call>
-void PhysicsWorld::Notify(Collider& self, Call call) {
+void PhysicsWorld::Notify(Collider& self, std::uint8_t handler, Call call) {
+    // Only components whose class handles this notification hear it (the others' handlers do
+    // nothing), so a sensed wall's renderers cost nothing per tick.
     auto visit = [&](SceneObject& object) {
+        if ((object.GetPhysicsHandlers() & handler) == 0) return;
         // Index loop: a handler may add components.
         for (int i = 0; i < object.GetComponentCount(); ++i) {
             Component& component = object.GetComponentAt(i);
-            if (component.IsCreated() && component.IsActiveAndEnabled() && !component.IsDestroyRequested())
+            if ((component.GetPhysicsHandlers() & handler) != 0 && component.IsCreated() &&
+                component.IsActiveAndEnabled() && !component.IsDestroyRequested())
                 call(component);
         }
     };
@@ -896,8 +948,10 @@ void PhysicsWorld::Deliver() {
     auto live = [](const Contact& contact) { return contact.first->_inWorld && contact.second->_inWorld; };
 
     Compare(_previousTriggers, _triggers, [&](const Contact& contact) {
-        Notify(*contact.first, [&](Component& c) { c.OnTriggerExit(*contact.second); });
-        Notify(*contact.second, [&](Component& c) { c.OnTriggerExit(*contact.first); });
+        Notify(*contact.first, PhysicsHandler::TriggerExit,
+               [&](Component& c) { c.OnTriggerExit(*contact.second); });
+        Notify(*contact.second, PhysicsHandler::TriggerExit,
+               [&](Component& c) { c.OnTriggerExit(*contact.first); });
     });
     for (Contact& contact : _triggers) {
         if (!contact.fresh) continue;
@@ -905,13 +959,17 @@ void PhysicsWorld::Deliver() {
             contact.skipped = true;
             continue;
         }
-        Notify(*contact.first, [&](Component& c) { c.OnTriggerEnter(*contact.second); });
-        Notify(*contact.second, [&](Component& c) { c.OnTriggerEnter(*contact.first); });
+        Notify(*contact.first, PhysicsHandler::TriggerEnter,
+               [&](Component& c) { c.OnTriggerEnter(*contact.second); });
+        Notify(*contact.second, PhysicsHandler::TriggerEnter,
+               [&](Component& c) { c.OnTriggerEnter(*contact.first); });
     }
     for (const Contact& contact : _triggers) {
         if (contact.skipped || !live(contact)) continue;
-        Notify(*contact.first, [&](Component& c) { c.OnTriggerStay(*contact.second); });
-        Notify(*contact.second, [&](Component& c) { c.OnTriggerStay(*contact.first); });
+        Notify(*contact.first, PhysicsHandler::TriggerStay,
+               [&](Component& c) { c.OnTriggerStay(*contact.second); });
+        Notify(*contact.second, PhysicsHandler::TriggerStay,
+               [&](Component& c) { c.OnTriggerStay(*contact.first); });
     }
 
     Compare(_previousCollisions, _collisions, [](const Contact&) {});
@@ -923,8 +981,10 @@ void PhysicsWorld::Deliver() {
         }
         const Collision forFirst{contact.second, contact.first, contact.point, contact.normal};
         const Collision forSecond{contact.first, contact.second, contact.point, -contact.normal};
-        Notify(*contact.first, [&](Component& c) { c.OnCollisionEnter(forFirst); });
-        Notify(*contact.second, [&](Component& c) { c.OnCollisionEnter(forSecond); });
+        Notify(*contact.first, PhysicsHandler::CollisionEnter,
+               [&](Component& c) { c.OnCollisionEnter(forFirst); });
+        Notify(*contact.second, PhysicsHandler::CollisionEnter,
+               [&](Component& c) { c.OnCollisionEnter(forSecond); });
     }
 
     auto skipped = [](const Contact& contact) { return contact.skipped; };

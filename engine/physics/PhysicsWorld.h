@@ -2,12 +2,13 @@
 // PhysicsWorld: the scene's physics, on Bullet. On every physics tick, after the components'
 // physics ticks, tweens and routines, it
 //   1. syncs transforms to Bullet (static colliders that moved, bodies moved through their
-//      transform, kinematic targets, shape changes),
+//      transform, kinematic targets, shape changes; moved triggers are re-boxed last, just
+//      before the step),
 //   2. steps Bullet once by exactly the fixed step,
 //   3. writes body poses back to their transforms,
 //   4. delivers notifications, ordered by collider id (creation order): every trigger exit,
 //      then every trigger enter, then every trigger stay (also on the tick of the enter), then
-//      every collision enter.
+//      every collision enter; each only to components whose class overrides that handler.
 // A collider that is disabled or whose object is deactivated leaves its triggers at the next
 // notification pass; one that is destroyed while touching reports nothing. Enters and stays
 // are skipped for a collider switched off during the pass (its exit comes next tick, or never
@@ -93,8 +94,9 @@ public:
 
     // Number of physics steps taken.
     [[nodiscard]] std::int64_t GetStepCount() const { return _stepCount; }
-    // Seconds Bullet's own step took in the last tick (the rest of a tick is the sync with the
-    // scene and the notifications), for the benchmarks and profiling.
+    // Seconds Bullet's own work took in the last tick: its step, and the broadphase update of the
+    // triggers the sync moved, which its step would do itself for active objects (the rest of a
+    // tick is the sync with the scene and the notifications), for the benchmarks and profiling.
     [[nodiscard]] double LastBulletStepSeconds() const { return _lastBulletStepSeconds; }
 
 private:
@@ -138,7 +140,11 @@ private:
     void RebuildBody(Rigidbody& body);
     void AddStandalone(Collider& collider);
     void RemoveStandalone(Collider& collider);
-    void PlaceStandalone(Collider& collider, const glm::vec3& position, const glm::quat& rotation);
+    // rebox: update its broadphase box now (else the caller puts it on _reboxBeforeStep).
+    void PlaceStandalone(Collider& collider, const glm::vec3& position, const glm::quat& rotation,
+                         bool rebox = true);
+    // The broadphase boxes of the triggers moved by the tick's sync, in the order they moved.
+    void ReboxMovedTriggers();
     // Gives the collider a shape for `scale`; returns the shape it replaced, which Bullet may
     // still point at until the caller has swapped it out.
     std::unique_ptr<btCollisionShape> Reshape(Collider& collider, const glm::vec3& scale, bool force);
@@ -146,13 +152,15 @@ private:
 
     // Step phases.
     void SyncBodies();
-    void SyncColliders();
+    void SyncColliders(bool stepFollows);
+    // Transform::ChangedSince on the collider's chain, from the chain kept in the collider.
+    [[nodiscard]] bool ChainChangedSince(Collider& collider, std::uint64_t since) const;
     void ApplyPendingAccelerations(float step);
     void WriteBack();
     void GatherContacts();
     void Deliver();
     template <class Call>
-    void Notify(Collider& self, Call call);
+    void Notify(Collider& self, std::uint8_t handler, Call call);
 
     // Filtering (the Bullet callbacks ask these).
     [[nodiscard]] bool ShouldMeet(const Collider& a, const Collider& b) const;
@@ -177,8 +185,9 @@ private:
     std::unordered_set<std::uint64_t> _ignoredPairs;
     std::vector<Contact> _triggers, _previousTriggers, _collisions, _previousCollisions;
     std::vector<Collider*> _scratchColliders;
-    std::vector<Collider*> _awaitingBody;  // colliders whose body is being created
-    bool _rebuildPending = false;          // a body lost a solid while going away
+    std::vector<Collider*> _awaitingBody;     // colliders whose body is being created
+    std::vector<Collider*> _reboxBeforeStep;  // moved triggers whose box Bullet has not seen yet
+    bool _rebuildPending = false;             // a body lost a solid while going away
     std::uint32_t _lastColliderId = 0;
     std::uint32_t _lastBodyId = 0;
     std::int64_t _stepCount = 0;

@@ -2,6 +2,7 @@
 // trigger at run time, ignore pairs, the layer matrix and the delivery order.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -236,6 +237,59 @@ TEST_F(TriggerTest, ATriggerOnABodysChildTellsTheChildAndTheBodysObject) {
     Tick();
     EXPECT_EQ(Take(), (Lines{"2 Sensor enter Wall", "2 Character enter Wall", "2 Sensor stay Wall",
                              "2 Character stay Wall"}));
+}
+
+// Notifications go only to classes that override their handler; a handler overridden in a base
+// between, or out of reach (private), still counts.
+struct StayOnly : Engine::Component {
+    std::vector<std::string>* log = nullptr;
+    void OnTriggerStay(Engine::Collider& other) override {
+        log->push_back("stay " + other.GetSceneObject().GetName());
+    }
+};
+struct BelowStayOnly : StayOnly {};
+class PrivateEnter : public Engine::Component {
+public:
+    std::vector<std::string>* log = nullptr;
+
+private:
+    void OnTriggerEnter(Engine::Collider& other) override {
+        log->push_back("enter " + other.GetSceneObject().GetName());
+    }
+};
+struct NoHandlers : Engine::Component {};
+
+TEST(PhysicsHandlersTest, AClassHandlesWhatItOrABaseOverrides) {
+    using namespace Engine::PhysicsHandler;
+    struct Case {
+        const char* name;
+        std::uint8_t handlers, expected;
+    };
+    const Case cases[] = {
+        {"none", Engine::detail::PhysicsHandlersOf<NoHandlers>(), 0},
+        {"stay", Engine::detail::PhysicsHandlersOf<StayOnly>(), TriggerStay},
+        {"stay in a base", Engine::detail::PhysicsHandlersOf<BelowStayOnly>(), TriggerStay},
+        {"private enter", Engine::detail::PhysicsHandlersOf<PrivateEnter>(), TriggerEnter},
+        {"probe", Engine::detail::PhysicsHandlersOf<EventProbe>(), All},
+        {"collider", Engine::detail::PhysicsHandlersOf<Engine::BoxCollider>(), 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.handlers, c.expected) << c.name;
+}
+
+class HandlerDeliveryTest : public ::testing::Test, public PhysicsFixture {};
+
+TEST_F(HandlerDeliveryTest, EachHandlerStillHearsItsNotificationsInOrder) {
+    auto& zone = Object("Zone", {0, 0, 0});
+    Sphere(zone, 2.0f, true);
+    zone.AddComponent<NoHandlers>();
+    zone.AddComponent<BelowStayOnly>().log = &log;
+    zone.AddComponent<PrivateEnter>().log = &log;
+    zone.AddComponent<StayOnly>().log = &log;
+    auto& wall = Object("Wall", {0, 0, 1});
+    Box(wall);
+    wall.AddComponent<NoHandlers>();
+    Tick(2);
+    EXPECT_EQ(Take(), (Lines{"enter Wall", "stay Wall", "stay Wall", "stay Wall", "stay Wall"}));
 }
 
 }  // namespace
