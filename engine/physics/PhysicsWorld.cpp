@@ -747,8 +747,7 @@ void PhysicsWorld::SyncBodies() {
     }
 }
 
-bool PhysicsWorld::ChainChangedSince(Collider& collider, std::uint64_t since) const {
-    const std::uint64_t version = GetScene().StructureVersion();
+bool PhysicsWorld::ChainChangedSince(Collider& collider, std::uint64_t since, std::uint64_t version) {
     if (collider._chainVersion != version) {
         collider._chainVersion = version;
         collider._chainLength = 0;
@@ -771,11 +770,12 @@ bool PhysicsWorld::ChainChangedSince(Collider& collider, std::uint64_t since) co
 void PhysicsWorld::SyncColliders(bool stepFollows) {
     bool rebuild = false;
     const std::uint64_t now = Transform::Clock();
+    const std::uint64_t version = GetScene().StructureVersion();
     for (size_t i = 0; i < _colliders.size(); ++i) {
         Collider& collider = *_colliders[i];
         // A collider whose transform chain did not change since the last look is in line (its
         // owner can only change through a new parent, which marks the chain too).
-        if (!ChainChangedSince(collider, collider._syncedAt)) continue;
+        if (!ChainChangedSince(collider, collider._syncedAt, version)) continue;
         collider._syncedAt = now;
         Rigidbody* owner = FindOwningBody(collider);
         if (owner != collider._attachedBody) {  // re-parented

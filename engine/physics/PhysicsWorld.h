@@ -153,8 +153,10 @@ private:
     // Step phases.
     void SyncBodies();
     void SyncColliders(bool stepFollows);
-    // Transform::ChangedSince on the collider's chain, from the chain kept in the collider.
-    [[nodiscard]] bool ChainChangedSince(Collider& collider, std::uint64_t since) const;
+    // Transform::ChangedSince on the collider's chain, from the chain kept in the collider
+    // (rebuilt when the scene's structure `version` moved).
+    [[nodiscard]] static bool ChainChangedSince(Collider& collider, std::uint64_t since,
+                                                std::uint64_t version);
     void ApplyPendingAccelerations(float step);
     void WriteBack();
     void GatherContacts();
