@@ -1,6 +1,8 @@
 #include "engine/core/Memory.h"
 
+#include <algorithm>
 #include <array>
+#include <cassert>
 #include <mutex>
 #include <new>
 #include <vector>
@@ -40,6 +42,8 @@ struct FreeBlock {
 struct Lists {
     std::mutex mutex;
     std::array<FreeBlock*, ClassCount> free{};
+    std::array<long long, ClassCount> freeCount{};
+    Recording* recording = nullptr;
     Stats stats;
 #if defined(__SANITIZE_ADDRESS__)
     // The leak checker does not read a poisoned block, so it cannot follow a list past its first
@@ -77,6 +81,7 @@ void FreeHeapBlock(void* block) noexcept {
 void Push(Lists& lists, int sizeClass, FreeBlock* block) {
     block->next = lists.free[static_cast<std::size_t>(sizeClass)];
     lists.free[static_cast<std::size_t>(sizeClass)] = block;
+    ++lists.freeCount[static_cast<std::size_t>(sizeClass)];
     KUNAI_POISON(block, BytesOf(sizeClass));
 }
 
@@ -96,9 +101,14 @@ void* Take(std::size_t bytes) {
     {
         std::lock_guard lock(lists.mutex);
         ++lists.stats.liveBlocks;
+        if (Recording* recording = lists.recording) {
+            const auto at = static_cast<std::size_t>(sizeClass);
+            recording->_peak[at] = std::max(recording->_peak[at], ++recording->_held[at]);
+        }
         if (FreeBlock* block = lists.free[static_cast<std::size_t>(sizeClass)]) {
             KUNAI_UNPOISON(block, BytesOf(sizeClass));
             lists.free[static_cast<std::size_t>(sizeClass)] = block->next;
+            --lists.freeCount[static_cast<std::size_t>(sizeClass)];
             ++lists.stats.reusedBlocks;
             return block;
         }
@@ -121,7 +131,51 @@ void Give(void* block, std::size_t bytes) noexcept {
         FreeHeapBlock(block);
         return;
     }
-    Push(lists, ClassOf(bytes), static_cast<FreeBlock*>(block));
+    const int sizeClass = ClassOf(bytes);
+    if (lists.recording) --lists.recording->_held[static_cast<std::size_t>(sizeClass)];
+    Push(lists, sizeClass, static_cast<FreeBlock*>(block));
+}
+
+Recording::Recording() {
+    Lists& lists = TheLists();
+    std::lock_guard lock(lists.mutex);
+    assert(!lists.recording && "one memory recording at a time");
+    lists.recording = this;
+}
+
+Recording::~Recording() {
+    Lists& lists = TheLists();
+    std::lock_guard lock(lists.mutex);
+    if (lists.recording == this) lists.recording = nullptr;
+}
+
+void Prepare(const Recording& recording, int times, int per) {
+    if (times <= 0 || per <= 0) return;
+    Lists& lists = TheLists();
+    for (int sizeClass = 0; sizeClass < ClassCount; ++sizeClass) {
+        const long long taken = recording.Peak(sizeClass);
+        if (taken == 0) continue;
+        const long long wanted = (taken * times + per - 1) / per;
+        std::lock_guard lock(lists.mutex);
+        for (long long have = lists.freeCount[static_cast<std::size_t>(sizeClass)]; have < wanted; ++have) {
+            void* block = HeapBlock(BytesOf(sizeClass));
+            ++lists.stats.heapBlocks;
+#if defined(__SANITIZE_ADDRESS__)
+            lists.kept.push_back(block);
+#endif
+            Push(lists, sizeClass, static_cast<FreeBlock*>(block));
+        }
+    }
+}
+
+long long FreeBlocks(int sizeClass) {
+    Lists& lists = TheLists();
+    std::lock_guard lock(lists.mutex);
+    return lists.freeCount[static_cast<std::size_t>(sizeClass)];
+}
+
+int ClassOfSize(std::size_t bytes) {
+    return ClassOf(bytes);
 }
 
 Stats GetStats() {

@@ -33,6 +33,33 @@ struct Stats {
 };
 [[nodiscard]] Stats GetStats();
 
+// Counts, per size class, the most blocks held at once (taken and not given back since it began)
+// while it lives (one recording at a time), e.g. to learn what one piece of work holds before
+// making room for many of them.
+class Recording {
+public:
+    Recording();
+    ~Recording();
+    Recording(const Recording&) = delete;
+    Recording& operator=(const Recording&) = delete;
+
+    [[nodiscard]] long long Peak(int sizeClass) const { return _peak[static_cast<std::size_t>(sizeClass)]; }
+
+private:
+    friend void* Take(std::size_t);
+    friend void Give(void*, std::size_t) noexcept;
+    long long _held[ClassCount]{};
+    long long _peak[ClassCount]{};
+};
+
+// Makes sure the lists hold at least `times` × the peaks `recording` saw (divided by `per`,
+// rounded up) free blocks in each class, asking the heap now for the rest: a busy moment later
+// finds them ready instead of going to the heap.
+void Prepare(const Recording& recording, int times, int per = 1);
+// Blocks on a class's list now, and the class of a kept size (up to LargestKept).
+[[nodiscard]] long long FreeBlocks(int sizeClass);
+[[nodiscard]] int ClassOfSize(std::size_t bytes);
+
 }  // namespace Engine::Memory
 
 namespace Engine {

@@ -4,10 +4,12 @@
 #include <cassert>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include <glm/geometric.hpp>
 
+#include "engine/core/Memory.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/Collider.h"
@@ -30,6 +32,8 @@ constexpr float UpwardShare = 0.6f;
 constexpr float MinSideSpread = 0.5f;
 // Spin of a fragment, in radians per second per m/s of launch speed.
 constexpr float SpinPerSpeed = 0.75f;
+// Physics steps of a rehearsed demolition: the pieces' contacts with the ground and each other.
+constexpr int RehearsedSteps = 20;
 
 }  // namespace
 
@@ -60,6 +64,43 @@ void FragmentSystem::Add(SceneObject& fragment) {
     if (static_cast<int>(_live.size()) >= _maxFragments) Prune();
     while (static_cast<int>(_live.size()) >= _maxFragments) RemoveOldest();
     _live.emplace_back(&fragment);
+}
+
+void FragmentSystem::Prepare(const BreakableBody& like) {
+    const glm::ivec3 grid = like.GetFragmentGrid();
+    const int pieces = grid.x * grid.y * grid.z;
+    std::optional<Memory::Recording> recording;
+    {
+        // Back to this scene as the active one once the rehearsal's scene is gone.
+        ActiveSceneScope active(GetScene());
+        Scene rehearsal;
+        SceneObject& parent = rehearsal.CreateObject("Fragments");
+        SceneObject& object = rehearsal.CreateObject("Rehearsal");
+        const glm::vec3 scale = like.GetTransform().GetLossyScale();
+        object.GetTransform().SetLocalScale(scale);
+        object.AddComponent<BoxCollider>().SetSize(like.GetSize());
+        // The pieces land on a ground and on each other, as in a race.
+        SceneObject& ground = rehearsal.CreateObject("Ground");
+        ground.SetLayer(Layers::Ground);
+        ground.GetTransform().SetPosition({0.0f, -0.5f - like.GetSize().y * scale.y, 0.0f});
+        ground.AddComponent<BoxCollider>().SetSize({100.0f, 1.0f, 100.0f});
+        if (const auto* renderer = like.GetSceneObject().GetComponent<MeshRenderer>()) {
+            auto& copy = object.AddComponent<MeshRenderer>();
+            copy.SetMesh(MeshKind::Cube);
+            copy.SetMaterials(renderer->GetSharedMaterials());
+        }
+        auto& body = object.AddComponent<BreakableBody>();
+        body.SetBox(like.GetCenter(), like.GetSize());
+        body.SetFragmentGrid(grid);
+        body.SetFragmentParent(&parent);
+        body.SetSimulationType(SimulationType::Dynamic);
+        PhysicsWorld& world = rehearsal.GetSystem<PhysicsWorld>();
+        world.PhysicsTick();
+        recording.emplace();
+        body.Demolish();
+        for (int step = 0; step < RehearsedSteps; ++step) world.PhysicsTick();
+    }
+    Memory::Prepare(*recording, _maxFragments, pieces);
 }
 
 void FragmentSystem::Prune() {

@@ -26,6 +26,7 @@
 
 namespace Engine {
 
+class BreakableBody;
 class Rigidbody;
 class SceneObject;
 
@@ -53,6 +54,11 @@ public:
 
     // Takes a new fragment under the cap, removing the oldest ones if needed.
     void Add(SceneObject& fragment);
+
+    // Makes the engine memory for a cap's worth of fragments like `like`'s ready now (e.g. at a
+    // level's load), so crashes later take their pieces from the free lists, not from the heap.
+    // Rehearses one demolition in a scene of its own: this scene and its physics stay untouched.
+    void Prepare(const BreakableBody& like);
 
 private:
     void Prune();

@@ -2,6 +2,7 @@
 
 #include <cassert>
 
+#include "engine/fx/BreakableBody.h"
 #include "engine/platform/Log.h"
 #include "game/levels/LevelEnvironment.h"
 
@@ -13,6 +14,9 @@ LevelEnvironment* LevelLoader::LoadLevel(const Engine::Template& levelPrefab) {
     SceneObject& root = GetScene().Instantiate(levelPrefab, &container);
     if (root.GetParent() != &container) root.SetParent(&container, false);
     root.GetTransform().SetLocalPosition({0, 0, 0});
+    // Crashes take their fragments' memory from what the load made ready.
+    if (const auto* breakable = root.GetComponentInChildren<Engine::BreakableBody>(true))
+        GetScene().GetSystem<Engine::FragmentSystem>().Prepare(*breakable);
     auto* environment = root.GetComponent<LevelEnvironment>();
     if (!environment)
         Engine::Log::Error("Level template \"" + root.GetName() + "\" has no LevelEnvironment on its root");

@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <ostream>
+#include <vector>
 
 #include "engine/core/Memory.h"
 
@@ -74,6 +76,40 @@ TEST(Memory, APoolVectorGrowsOnTheListsAndItsOldStorageIsReused) {
     PoolVector<int> again;
     for (int i = 0; i < 1000; ++i) again.push_back(i);
     EXPECT_EQ(Memory::GetStats().heapBlocks, heap);
+}
+
+TEST(Memory, ARecordingKeepsEachClasssPeakAndPrepareMakesThatManyReady) {
+    struct Case {
+        std::size_t bytes;
+        int taken, times, per;
+        long long ready;  // free blocks made ready at least
+    };
+    // Sizes no other test here uses, so their lists start empty in this process.
+    const Case cases[] = {{720, 2, 3, 1, 6}, {9000, 3, 5, 2, 8}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        std::optional<Memory::Recording> recording;
+        recording.emplace();
+        std::vector<void*> blocks;
+        // Held at once: `taken`; one given back and taken again does not raise the peak.
+        for (int i = 0; i < c.taken; ++i) blocks.push_back(Memory::Take(c.bytes));
+        Memory::Give(blocks.back(), c.bytes);
+        blocks.back() = Memory::Take(c.bytes);
+        const int sizeClass = Memory::ClassOfSize(c.bytes);
+        EXPECT_EQ(recording->Peak(sizeClass), c.taken);
+        EXPECT_EQ(recording->Peak(Memory::ClassOfSize(16)), 0);
+        for (void* block : blocks) Memory::Give(block, c.bytes);
+        blocks.clear();
+
+        Memory::Prepare(*recording, c.times, c.per);
+        EXPECT_GE(Memory::FreeBlocks(sizeClass), c.ready);
+        // Preparing again finds them there and asks the heap for nothing.
+        const long long heap = Memory::GetStats().heapBlocks;
+        Memory::Prepare(*recording, c.times, c.per);
+        for (long long i = 0; i < c.ready; ++i) blocks.push_back(Memory::Take(c.bytes));
+        EXPECT_EQ(Memory::GetStats().heapBlocks, heap);
+        for (void* block : blocks) Memory::Give(block, c.bytes);
+    }
 }
 
 }  // namespace

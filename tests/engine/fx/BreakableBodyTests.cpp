@@ -12,6 +12,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "engine/core/Memory.h"
 #include "engine/fx/BreakableBody.h"
 #include "engine/physics/Layers.h"
 #include "engine/render/Material.h"
@@ -302,3 +303,30 @@ TEST_F(BreakableBodyTest, TheSceneCapRemovesTheOldestFragmentsFirst) {
 }
 
 }  // namespace
+
+TEST_F(BreakableBodyTest, APreparedSceneTakesItsFragmentsMemoryFromTheFreeLists) {
+    auto& system = test.scene.GetSystem<FragmentSystem>();
+    system.SetMaxFragments(12);
+    BreakableBody& first = MakeBody({-5, 1, 10});
+    BreakableBody& second = MakeBody({5, 1, 10});
+    Tick();
+    const int roots = test.scene.GetRootCount();
+    const int children = container->GetChildCount();
+
+    system.Prepare(first);
+    // The rehearsal happened elsewhere: nothing new here, and this scene is still the active one.
+    EXPECT_EQ(test.scene.GetRootCount(), roots);
+    EXPECT_EQ(container->GetChildCount(), children);
+    EXPECT_EQ(Engine::Scene::Active(), &test.scene);
+
+    // Two demolitions fill the cap. Their pieces' blocks were made ready; what is left for the heap
+    // is this scene's own lists growing (its children, the physics world's arrays), less than one
+    // block per piece where an unprepared scene asks about ten.
+    const long long heapBefore = Engine::Memory::GetStats().heapBlocks;
+    first.Demolish();
+    second.Demolish();
+    Tick();
+    EXPECT_LT(Engine::Memory::GetStats().heapBlocks - heapBefore, 12);
+    EXPECT_EQ(system.LiveCount(), 12);
+    EXPECT_EQ(LiveFragments(second).size(), 6u);
+}
