@@ -8,7 +8,7 @@
 
 // One racing bot of a level (bot i of the scene takes entry i); an unset value keeps the
 // character's own.
-struct LevelBotSpec {
+struct LevelBotEntry {
     // Normal run speed, m/s.
     std::optional<float> runSpeed;
     // Throw range, m; the bot looks for walls as far ahead.
@@ -28,5 +28,5 @@ struct LevelBotLimits {
 class LevelBotSettings : public Component {
 public:
     // Editor field, set by the level builder: entry i for bot i; bots past the list keep their own.
-    std::vector<LevelBotSpec> bots;
+    std::vector<LevelBotEntry> bots;
 };

@@ -345,7 +345,7 @@ void ReadBots(Checker& check, const Json& json, const LevelBotLimits& limits, Le
         const Json& entry = (*bots)[i];
         if (!check.RequireObject(entry, field)) continue;
         check.CheckKnown(entry, field, {"runSpeed", "throwDistance"});
-        LevelBotSpec bot;
+        LevelBotEntry bot;
         bot.runSpeed = ReadBounded(check, entry, field, "runSpeed", limits.minRunSpeed, limits.maxRunSpeed,
                                    "m/s", "what the bots can run");
         bot.throwDistance = ReadBounded(check, entry, field, "throwDistance", limits.minThrowDistance,

@@ -70,7 +70,7 @@ struct LevelSpec {
     LevelColors colors;
     std::vector<LevelWallSpec> walls;
     std::vector<LevelPlacerSpec> placers;
-    std::vector<LevelBotSpec> bots;
+    std::vector<LevelBotEntry> bots;
 };
 
 // The catalogue: the levels in play order and the catalogue's settings.

@@ -14,9 +14,10 @@ void LevelBotsApplier::OnCreate() {
 void LevelBotsApplier::OnLevelLoaded(LevelEnvironment& level) {
     const LevelBotSettings* settings = level.GetSceneObject().GetComponent<LevelBotSettings>();
     for (size_t i = 0; i < _bots.size() && i < _runSpeeds.size() && i < _throwDistances.size(); ++i) {
-        const LevelBotSpec spec = settings && i < settings->bots.size() ? settings->bots[i] : LevelBotSpec{};
+        const LevelBotEntry asked =
+            settings && i < settings->bots.size() ? settings->bots[i] : LevelBotEntry{};
         if (PlayerMovement* movement = _bots[i].movement.Get())
-            movement->SetInitialRunSpeed(spec.runSpeed.value_or(_runSpeeds[i]));
-        SetBotReach(_bots[i], spec.throwDistance.value_or(_throwDistances[i]), _sensorNear);
+            movement->SetInitialRunSpeed(asked.runSpeed.value_or(_runSpeeds[i]));
+        SetBotReach(_bots[i], asked.throwDistance.value_or(_throwDistances[i]), _sensorNear);
     }
 }

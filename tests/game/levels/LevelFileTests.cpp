@@ -328,7 +328,7 @@ TEST(ShippedLevels, AllLoadCleanlyWithARisingDifficulty) {
     // The bots' mean run speed and throw range (every racing bot has both from the file).
     auto botMeans = [](const LevelSpec& level) {
         glm::vec2 sum{0};
-        for (const LevelBotSpec& bot : level.bots) sum += glm::vec2(*bot.runSpeed, *bot.throwDistance);
+        for (const LevelBotEntry& bot : level.bots) sum += glm::vec2(*bot.runSpeed, *bot.throwDistance);
         return sum / static_cast<float>(level.bots.size());
     };
     const LevelSpec& first = catalogue.levels.front();
@@ -341,7 +341,7 @@ TEST(ShippedLevels, AllLoadCleanlyWithARisingDifficulty) {
         const LevelSpec& level = catalogue.levels[i];
         SCOPED_TRACE(level.file);
         ASSERT_EQ(level.bots.size(), static_cast<size_t>(level.botCount));
-        for (const LevelBotSpec& bot : level.bots) {
+        for (const LevelBotEntry& bot : level.bots) {
             ASSERT_TRUE(bot.runSpeed && bot.throwDistance);
         }
         // Races of a real length: at least 200 m.
