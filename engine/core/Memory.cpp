@@ -149,11 +149,11 @@ Recording::~Recording() {
     if (lists.recording == this) lists.recording = nullptr;
 }
 
-void Prepare(const Recording& recording, int times, int per) {
+void Prepare(const Peaks& peaks, int times, int per) {
     if (times <= 0 || per <= 0) return;
     Lists& lists = TheLists();
     for (int sizeClass = 0; sizeClass < ClassCount; ++sizeClass) {
-        const long long taken = recording.Peak(sizeClass);
+        const long long taken = peaks[static_cast<std::size_t>(sizeClass)];
         if (taken == 0) continue;
         const long long wanted = (taken * times + per - 1) / per;
         std::lock_guard lock(lists.mutex);

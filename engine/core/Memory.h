@@ -9,6 +9,7 @@
 //
 // Under AddressSanitizer a block on a list is poisoned, so a use after it was given back is still
 // caught.
+#include <array>
 #include <cstddef>
 #include <new>
 #include <vector>
@@ -33,6 +34,9 @@ struct Stats {
 };
 [[nodiscard]] Stats GetStats();
 
+// Per size class, the most blocks held at once.
+using Peaks = std::array<long long, ClassCount>;
+
 // Counts, per size class, the most blocks held at once (taken and not given back since it began)
 // while it lives (one recording at a time), e.g. to learn what one piece of work holds before
 // making room for many of them.
@@ -44,18 +48,23 @@ public:
     Recording& operator=(const Recording&) = delete;
 
     [[nodiscard]] long long Peak(int sizeClass) const { return _peak[static_cast<std::size_t>(sizeClass)]; }
+    // Every class's peak, to keep once the recording is over.
+    [[nodiscard]] const Peaks& GetPeaks() const { return _peak; }
 
 private:
     friend void* Take(std::size_t);
     friend void Give(void*, std::size_t) noexcept;
     long long _held[ClassCount]{};
-    long long _peak[ClassCount]{};
+    Peaks _peak{};
 };
 
 // Makes sure the lists hold at least `times` × the peaks `recording` saw (divided by `per`,
 // rounded up) free blocks in each class, asking the heap now for the rest: a busy moment later
 // finds them ready instead of going to the heap.
-void Prepare(const Recording& recording, int times, int per = 1);
+void Prepare(const Peaks& peaks, int times, int per = 1);
+inline void Prepare(const Recording& recording, int times, int per = 1) {
+    Prepare(recording.GetPeaks(), times, per);
+}
 // Blocks on a class's list now, and the class of a kept size (up to LargestKept).
 [[nodiscard]] long long FreeBlocks(int sizeClass);
 [[nodiscard]] int ClassOfSize(std::size_t bytes);

@@ -69,8 +69,8 @@ void FragmentSystem::Add(SceneObject& fragment) {
 void FragmentSystem::Prepare(const BreakableBody& like) {
     const glm::ivec3 grid = like.GetFragmentGrid();
     const int pieces = grid.x * grid.y * grid.z;
-    std::optional<Memory::Recording> recording;
-    {
+    if (grid != _rehearsedGrid) {
+        std::optional<Memory::Recording> recording;
         // Back to this scene as the active one once the rehearsal's scene is gone.
         ActiveSceneScope active(GetScene());
         Scene rehearsal;
@@ -99,8 +99,10 @@ void FragmentSystem::Prepare(const BreakableBody& like) {
         recording.emplace();
         body.Demolish();
         for (int step = 0; step < RehearsedSteps; ++step) world.PhysicsTick();
+        _rehearsedPeaks = recording->GetPeaks();
+        _rehearsedGrid = grid;
     }
-    Memory::Prepare(*recording, _maxFragments, pieces);
+    Memory::Prepare(_rehearsedPeaks, _maxFragments, pieces);
 }
 
 void FragmentSystem::Prune() {

@@ -19,6 +19,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/core/Memory.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneSystem.h"
 #include "engine/math/Color.h"
@@ -57,7 +58,8 @@ public:
 
     // Makes the engine memory for a cap's worth of fragments like `like`'s ready now (e.g. at a
     // level's load), so crashes later take their pieces from the free lists, not from the heap.
-    // Rehearses one demolition in a scene of its own: this scene and its physics stay untouched.
+    // Rehearses one demolition in a scene of its own (this scene and its physics stay untouched),
+    // once per fragment grid: later loads only top the free lists up to what it held.
     void Prepare(const BreakableBody& like);
 
 private:
@@ -66,6 +68,8 @@ private:
 
     std::vector<Ref<SceneObject>> _live;  // oldest first
     int _maxFragments = DefaultMaxFragments;
+    glm::ivec3 _rehearsedGrid{0};  // the grid _rehearsedPeaks was recorded for
+    Memory::Peaks _rehearsedPeaks{};
 };
 
 class BreakableBody : public Component {
