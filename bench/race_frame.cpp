@@ -5,13 +5,23 @@
 // crash (a wall broke), respawn (a wall rose again), level load (the next level is built, after the
 // pop-up's button) and steady (every other frame, objects coming and going for other reasons
 // included).
+//
+// One worst frame says little on a shared machine: a preempted frame looks slow however little it
+// did. So beside the worst the benchmark gives the 99th percentile, the fifth worst, the frame's
+// own thread CPU time (which a preemption does not add to) and which racing frame was worst and
+// of what kind (frame_worst_kind: 0 steady, 1 crash, 2 respawn, 4 the player's finish); the five
+// worst racing frames are also printed, with what each was.
 #include <benchmark/benchmark.h>
 
 #include <LinearMath/btAlignedAllocator.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <numeric>
+#include <string>
 #include <vector>
 
 #include "bench/support/HeapCounter.h"
@@ -37,6 +47,13 @@ FrameParts g_parts;
 
 double Since(Clock::time_point start) {
     return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+}
+
+// This thread's CPU time in microseconds: time it ran, not time it waited for the core.
+double ThreadCpuMicros() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
 }
 
 // A timestamp just before (Begin) or just after (End) one of the engine's systems, in the physics
@@ -91,7 +108,7 @@ std::vector<std::pair<const Wall*, bool>> Walls(const Scene& scene) {
     return walls;
 }
 
-enum class FrameKind { Steady, Crash, Respawn, LevelLoad, Count };
+enum class FrameKind { Steady, Crash, Respawn, LevelLoad, Finish };
 
 FrameKind KindOf(const std::vector<std::pair<const Wall*, bool>>& before,
                  const std::vector<std::pair<const Wall*, bool>>& after, bool loaded) {
@@ -125,18 +142,69 @@ LevelCatalogueSpec LongestLevel() {
 
 struct Samples {
     std::vector<double> values;
-    void Report(benchmark::State& state, const char* name) {
+    void Report(benchmark::State& state, const char* name) const {
         if (values.empty()) return;
-        std::sort(values.begin(), values.end());
-        state.counters[std::string(name) + "_median_us"] = values[values.size() / 2];
-        state.counters[std::string(name) + "_worst_us"] = values.back();
+        std::vector<double> sorted = values;
+        std::sort(sorted.begin(), sorted.end());
+        const std::string prefix = name;
+        state.counters[prefix + "_median_us"] = sorted[sorted.size() / 2];
+        state.counters[prefix + "_p99_us"] = sorted[sorted.size() * 99 / 100];
+        state.counters[prefix + "_worst_us"] = sorted.back();
     }
 };
 
+// What one racing frame was, to tell which frames are the slow ones.
+struct RacingFrame {
+    int index = 0;
+    FrameKind kind = FrameKind::Steady;
+    long long allocations = 0;
+    double cpu = 0;
+};
+
+const char* KindName(FrameKind kind) {
+    switch (kind) {
+        case FrameKind::Crash:
+            return "crash";
+        case FrameKind::Respawn:
+            return "respawn";
+        case FrameKind::LevelLoad:
+            return "level load";
+        case FrameKind::Finish:
+            return "finish";
+        default:
+            return "steady";
+    }
+}
+
+// The worst racing frames by wall time: which, of what kind, and how long each took.
+void ReportWorst(benchmark::State& state, const Samples& total, const Samples& physics, const Samples& logic,
+                 const std::vector<RacingFrame>& racing) {
+    if (racing.empty()) return;
+    std::vector<size_t> order(racing.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    std::sort(order.begin(), order.end(),
+              [&](size_t a, size_t b) { return total.values[a] > total.values[b]; });
+    const RacingFrame& worst = racing[order[0]];
+    state.counters["frame_worst_frame"] = worst.index;
+    state.counters["frame_worst_kind"] = static_cast<double>(worst.kind);
+    state.counters["frame_5th_worst_us"] = total.values[order[std::min<size_t>(4, order.size() - 1)]];
+    std::fprintf(stderr, "worst racing frames (of %zu):\n", racing.size());
+    for (size_t rank = 0; rank < std::min<size_t>(5, order.size()); ++rank) {
+        const size_t i = order[rank];
+        std::fprintf(stderr,
+                     "  #%-5d %-7s %7.1f us (cpu %7.1f, physics %7.1f, logic %7.1f), %lld heap asks\n",
+                     racing[i].index, KindName(racing[i].kind), total.values[i], racing[i].cpu,
+                     physics.values[i], logic.values[i], racing[i].allocations);
+    }
+}
+
 void BM_RaceFrame(benchmark::State& state) {
     Engine::Log::SetTerminalEnabled(false);
-    Samples total, physics, tweens, logic;
-    constexpr int Kinds = static_cast<int>(FrameKind::Count);
+    Samples total, physics, tweens, logic, cpu;
+    std::vector<RacingFrame> racingFrames;
+    // Allocations are counted by the kinds a frame can be told apart by its walls; the player's
+    // finish frame stays among the steady ones there.
+    constexpr int Kinds = static_cast<int>(FrameKind::LevelLoad) + 1;
     long long allocations[Kinds] = {}, kindFrames[Kinds] = {}, allocatingFrames[Kinds] = {}, frames = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -165,15 +233,26 @@ void BM_RaceFrame(benchmark::State& state) {
             const long long allocationsBefore = BenchSupport::HeapAllocations();
             state.ResumeTiming();
 
+            const double cpuStart = ThreadCpuMicros();
             const Clock::time_point start = Clock::now();
             session.RunFrame();
             const double frame = Since(start);
+            const double frameCpu = ThreadCpuMicros() - cpuStart;
 
             state.PauseTiming();
             const long long made = BenchSupport::HeapAllocations() - allocationsBefore;
+            std::vector<std::pair<const Wall*, bool>> now = Walls(session.GetScene());
+            const FrameKind frameKind = KindOf(walls, now, loaded && loads > 1);
+            const int kind = static_cast<int>(frameKind);
+            walls = std::move(now);
             if (racing) {
+                racingFrames.push_back({.index = static_cast<int>(frames),
+                                        .kind = session.Races().empty() ? frameKind : FrameKind::Finish,
+                                        .allocations = made,
+                                        .cpu = frameCpu});
                 ++frames;
                 total.values.push_back(frame);
+                cpu.values.push_back(frameCpu);
                 physics.values.push_back(g_parts.physics);
                 tweens.values.push_back(g_parts.tweens);
                 logic.values.push_back(frame - g_parts.physics - g_parts.tweens);
@@ -181,9 +260,6 @@ void BM_RaceFrame(benchmark::State& state) {
                 ++afterRace;
             }
             if (loads > 1) ++afterLoad;
-            std::vector<std::pair<const Wall*, bool>> now = Walls(session.GetScene());
-            const int kind = static_cast<int>(KindOf(walls, now, loaded && loads > 1));
-            walls = std::move(now);
             ++kindFrames[kind];
             allocations[kind] += made;
             allocatingFrames[kind] += made > 0 ? 1 : 0;
@@ -192,6 +268,8 @@ void BM_RaceFrame(benchmark::State& state) {
     }
     state.counters["frames"] = static_cast<double>(frames);
     total.Report(state, "frame");
+    cpu.Report(state, "frame_cpu");
+    ReportWorst(state, total, physics, logic, racingFrames);
     physics.Report(state, "physics");
     tweens.Report(state, "tweens");
     logic.Report(state, "logic");
