@@ -54,6 +54,7 @@ void RopeThrower::OnCreate() {
     assert(_rope && _ropeEnd && _kunai && _kunaiTriggerListener && "RopeThrower needs its rope rig");
     _dustParent = _dustParticle ? _dustParticle->GetTransform().GetParent() : nullptr;
     _ropeEndParent = _ropeEnd->GetParent();
+    _crashSubscriptions.reserve(ExpectedCrashSubscriptions);
 
     _initialRopeEndPosition = _ropeEnd->GetLocalPosition();
     _initialCableLength = _rope->GetCableLength();
@@ -135,9 +136,11 @@ void RopeThrower::ThrowRope(Wall* wall, const glm::vec3& throwDirection, const g
     Engine::Sequence seq2;
     const glm::quat midRotation = BuildFlight(throwDirection, point, timing.kunaiThrowDuration, seq2);
     if (!atNothing) {
-        auto token = std::make_shared<Engine::EventToken>();
-        *token = wall->WallCrashedEvent.Subscribe(
-            *this, [this, token](Wall& crashed) { OnWallCrashed(crashed, *token); });
+        // Subscriptions of walls gone since (a level's reload) are dropped; the rest stay until
+        // their wall crashes. The list keeps its room, so a throw allocates nothing.
+        std::erase_if(_crashSubscriptions, [](const CrashSubscription& entry) { return !entry.wall; });
+        _crashSubscriptions.push_back({*wall, wall->WallCrashedEvent.Subscribe(
+                                                  *this, [this](Wall& crashed) { OnWallCrashed(crashed); })});
         OnHitWall(*wall, throwDirection, point, timing.characterMoveDuration, timing.kunaiThrowDuration, seq2,
                   midRotation);
     } else {
@@ -242,54 +245,68 @@ void RopeThrower::OnHitWall(Wall& wall, const glm::vec3& throwDirection, const g
                             float characterMoveDuration, float kunaiThrowDuration, Engine::Sequence& seq2,
                             const glm::quat& midRotation) {
     const float F = kunaiThrowDuration, M = characterMoveDuration;
-    const Ref<Wall> target = wall;
+    SetPullTarget(&wall, nullptr, throwPoint);
     BuildDip(seq2, throwDirection, throwPoint, F, midRotation);
-    _throwSequence.InsertCallback(F, [this, target] { OnKunaiHitWall(target); });
+    _throwSequence.InsertCallback(F, [this] { OnKunaiHitWall(Ref<Wall>(_pullWall)); });
     BuildPull(F, throwPoint, DiveRotation(throwDirection), M, PulledCableLength);
     // In the sequence rather than a free delayed call, so a killed throw never leaves the dive late.
-    _throwSequence.InsertCallback(F + M * 0.66f, [this, target] { OnBeforeWallCrash(target); });
-    _throwSequence.InsertCallback(F + M * 0.88f, [this, target, throwPoint] { OnCrash(target, throwPoint); });
+    _throwSequence.InsertCallback(F + M * 0.66f, [this] { OnBeforeWallCrash(Ref<Wall>(_pullWall)); });
+    _throwSequence.InsertCallback(F + M * 0.88f, [this] {
+        const glm::vec3 point = _pullPoint;
+        OnCrash(Ref<Wall>(_pullWall), point);
+    });
 }
 
 void RopeThrower::OnHitBot(PlayableCharacter& bot, const glm::vec3& throwDirection,
                            const glm::vec3& throwPoint, float characterMoveDuration, float kunaiThrowDuration,
                            Engine::Sequence& seq2, const glm::quat& midRotation) {
     const float F = kunaiThrowDuration, M = characterMoveDuration;
-    const Ref<PlayableCharacter> rival = bot;
     const glm::vec3 target = throwPoint + Engine::Up();
+    SetPullTarget(nullptr, &bot, target);
     BuildDip(seq2, throwDirection, throwPoint, F, midRotation);
-    _throwSequence.InsertCallback(F, [this, rival] { OnKunaiHitBot(rival); });
+    _throwSequence.InsertCallback(F, [this] { OnKunaiHitBot(Ref<PlayableCharacter>(_pullRival)); });
     BuildPull(F, target, DiveRotation(throwDirection), M, PulledCableLength);
-    _throwSequence.InsertCallback(F + M * 0.66f, [this, rival] { OnBeforeBotCrash(rival); });
-    _throwSequence.InsertCallback(F + M * 0.88f, [this, target] { OnCrash(nullptr, target); });
+    _throwSequence.InsertCallback(F + M * 0.66f,
+                                  [this] { OnBeforeBotCrash(Ref<PlayableCharacter>(_pullRival)); });
+    _throwSequence.InsertCallback(F + M * 0.88f, [this] {
+        const glm::vec3 point = _pullPoint;
+        OnCrash(nullptr, point);
+    });
 }
 
 void RopeThrower::OnHitWallInTheAir(Wall* wall) {
     if (!wall || wall->HasBeenCrashed()) return;
-    const Ref<Wall> hitWall = wall;
     const glm::vec3 target = _ropeEnd->GetPosition();
     const glm::vec3 pullDirection = _ropeEnd->Forward();
     const float M = HorizontalDistance(GetTransform().GetPosition(), target) / _characterMoveSpeed;
 
     StartSequence();
-    _throwSequence.InsertCallback(0, [this, hitWall] { OnKunaiHitWall(hitWall); });
+    SetPullTarget(wall, nullptr, target);
+    _throwSequence.InsertCallback(0, [this] { OnKunaiHitWall(Ref<Wall>(_pullWall)); });
     BuildPull(0, target, DiveRotation(pullDirection), M, PulledCableLength);
-    _throwSequence.InsertCallback(M * 0.66f, [this, hitWall] { OnBeforeWallCrash(hitWall); });
-    _throwSequence.InsertCallback(M * 0.88f, [this, hitWall, target] { OnCrash(hitWall, target); });
+    _throwSequence.InsertCallback(M * 0.66f, [this] { OnBeforeWallCrash(Ref<Wall>(_pullWall)); });
+    _throwSequence.InsertCallback(M * 0.88f, [this] {
+        const glm::vec3 point = _pullPoint;
+        OnCrash(Ref<Wall>(_pullWall), point);
+    });
     _throwSequence.AppendCallback([this] { ResetThrow(); });
 }
 
 void RopeThrower::OnHitBotInTheAir(PlayableCharacter* bot) {
-    const Ref<PlayableCharacter> rival = bot;
     const glm::vec3 target = _ropeEnd->GetPosition() + Engine::Up();
     const glm::vec3 pullDirection = _ropeEnd->Forward();
     const float M = HorizontalDistance(GetTransform().GetPosition(), target) / _characterMoveSpeed;
 
     StartSequence();
-    _throwSequence.InsertCallback(0, [this, rival] { OnKunaiHitBot(rival); });
+    SetPullTarget(nullptr, bot, target);
+    _throwSequence.InsertCallback(0, [this] { OnKunaiHitBot(Ref<PlayableCharacter>(_pullRival)); });
     BuildPull(0, target, DiveRotation(pullDirection), M, RivalInTheAirCableLength);
-    _throwSequence.InsertCallback(M * 0.66f, [this, rival] { OnBeforeBotCrash(rival); });
-    _throwSequence.InsertCallback(M * 0.88f, [this, target] { OnCrash(nullptr, target); });
+    _throwSequence.InsertCallback(M * 0.66f,
+                                  [this] { OnBeforeBotCrash(Ref<PlayableCharacter>(_pullRival)); });
+    _throwSequence.InsertCallback(M * 0.88f, [this] {
+        const glm::vec3 point = _pullPoint;
+        OnCrash(nullptr, point);
+    });
     _throwSequence.AppendCallback([this] { ResetThrow(); });
 }
 
@@ -361,8 +378,20 @@ void RopeThrower::OnCrash(const Ref<Wall>& wall, const glm::vec3& throwPoint) {
     HitStartEvent.Raise();
 }
 
-void RopeThrower::OnWallCrashed(Wall& wall, Engine::EventToken token) {
-    wall.WallCrashedEvent.Unsubscribe(token);
+void RopeThrower::OnWallCrashed(Wall& wall) {
+    // A wall thrown at twice holds two subscriptions, each called once: one goes per call.
+    auto entry = std::find_if(
+        _crashSubscriptions.begin(), _crashSubscriptions.end(),
+        [&wall](const CrashSubscription& subscription) { return subscription.wall.Get() == &wall; });
+    if (entry == _crashSubscriptions.end()) return;
+    wall.WallCrashedEvent.Unsubscribe(entry->token);
+    _crashSubscriptions.erase(entry);
+}
+
+void RopeThrower::SetPullTarget(Wall* wall, PlayableCharacter* rival, const glm::vec3& point) {
+    _pullWall = wall;
+    _pullRival = rival;
+    _pullPoint = point;
 }
 
 Engine::Routine RopeThrower::AfterCrash(glm::vec3 throwPoint) {

@@ -8,6 +8,9 @@
 // With F the kunai's flight time and M the pull duration base (horizontal distance to the throw
 // point / _characterMoveSpeed), a pull strikes at F, leaves the dive at F + 0.66 M, arrives (the
 // wall crashes, HitStartEvent, the throw resets) at F + 0.88 M and is set upright a frame later.
+#include <cstddef>
+#include <vector>
+
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
@@ -160,7 +163,10 @@ private:
     void OnBeforeWallCrash(const Ref<Wall>& wall);
     void OnBeforeBotCrash(const Ref<PlayableCharacter>& bot);
     void OnCrash(const Ref<Wall>& wall, const glm::vec3& throwPoint);
-    void OnWallCrashed(Wall& wall, Engine::EventToken token);
+    void OnWallCrashed(Wall& wall);
+    // What the running throw's moments act on: its callbacks read these rather than carry them,
+    // so building a throw allocates nothing. A new throw replaces them after killing the old one.
+    void SetPullTarget(Wall* wall, PlayableCharacter* rival, const glm::vec3& point);
     // Restores the character one frame after the crash.
     Engine::Routine AfterCrash(glm::vec3 throwPoint);
 
@@ -187,4 +193,14 @@ private:
     // The rival collider ignored by the last throw at a rival, until its restore.
     Ref<Engine::Collider> _ignoredRivalCollider;
     Engine::RoutineHandle _afterCrash;
+    Ref<Wall> _pullWall;
+    Ref<PlayableCharacter> _pullRival;
+    glm::vec3 _pullPoint{0, 0, 0};
+    // This thrower's subscriptions to the crash of walls it threw at, until each crashes.
+    struct CrashSubscription {
+        Ref<Wall> wall;
+        Engine::EventToken token = 0;
+    };
+    static constexpr std::size_t ExpectedCrashSubscriptions = 4;
+    std::vector<CrashSubscription> _crashSubscriptions;
 };

@@ -337,6 +337,33 @@ TEST_F(RopeThrowerTest, ANewThrowKillsTheRunningOne) {
     EXPECT_TRUE(reset->wallCrashed) << "only the new throw's own reset ends it";
 }
 
+TEST_F(RopeThrowerTest, AThrowReplacedByOneAtAnotherWallPullsToTheNewWallOnly) {
+    Wall& far = MakeWall(18.5f);
+    wall = &MakeWall(10.5f);
+    test.RunFrames(3);
+    const int farListeners = far.WallCrashedEvent.SubscriberCount();
+    const int nearListeners = wall->WallCrashedEvent.SubscriberCount();
+    player.thrower->ThrowRope(&far, Ahead, {0, 1.9f, 18});
+    test.RunFrames(2);
+    ASSERT_TRUE(player.thrower->IsThrowing());
+
+    // Twice at the near wall: the second replaces the first, both stay subscribed until the crash.
+    player.thrower->ThrowRope(wall, Ahead, {0, 1.9f, 10});
+    test.RunFrames(1);
+    StartRecording();
+    player.thrower->ThrowRope(wall, Ahead, {0, 1.9f, 10});
+    EXPECT_EQ(wall->WallCrashedEvent.SubscriberCount(), nearListeners + 2);
+    RunUntilIdle();
+    test.RunFrames(10);
+
+    EXPECT_TRUE(wall->HasBeenCrashed());
+    EXPECT_FALSE(far.HasBeenCrashed()) << "the replaced throw's moments never act on its wall";
+    EXPECT_EQ(hits, 1);
+    EXPECT_EQ(wall->WallCrashedEvent.SubscriberCount(), nearListeners)
+        << "the crash ends the thrower's subscriptions";
+    EXPECT_EQ(far.WallCrashedEvent.SubscriberCount(), farListeners + 1) << "the standing wall keeps its one";
+}
+
 class LevelLoadTest : public RopeThrowerTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(LevelLoadTest, ResetsRopeAndKunaiMidThrow) {
