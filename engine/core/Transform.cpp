@@ -107,9 +107,19 @@ void Transform::LookAt(const glm::vec3& target, const glm::vec3& worldUp) {
 
 bool Transform::ChangedSince(std::uint64_t since) const {
     for (const SceneObject* node = &GetSceneObject(); node; node = node->GetParent()) {
-        if (node->GetTransform()._changeStamp > since) return true;
+        if (node->GetTransform()._stamps.own > since) return true;
     }
     return false;
+}
+
+void Transform::MarkAbove() {
+    const std::uint64_t stamp = s_clock;
+    _stamps.subtree = stamp;
+    for (SceneObject* node = GetSceneObject().GetParent(); node; node = node->GetParent()) {
+        Stamps& above = node->GetTransform()._stamps;
+        if (above.subtree > s_observed) break;
+        above.subtree = stamp;
+    }
 }
 
 Transform* Transform::GetParent() const {

@@ -64,11 +64,26 @@ public:
     // pose cached at clock value C is still right while neither this transform nor an ancestor
     // has a stamp above C (see ChangedSince).
     [[nodiscard]] static std::uint64_t Clock() { return s_clock; }
-    [[nodiscard]] const std::uint64_t& ChangeStamp() const { return _changeStamp; }
+    // The clock for a reader of subtree stamps: their `since` values must come from here.
+    [[nodiscard]] static std::uint64_t ObserveClock() {
+        s_observed = s_clock;
+        return s_clock;
+    }
+    struct Stamps {
+        std::uint64_t own = 0;  // ChangeStamp()
+        // Above `since` (a value of ObserveClock) whenever this transform or one below it
+        // changed after `since`: a reader passes over a quiet group in one look.
+        std::uint64_t subtree = 0;
+    };
+    [[nodiscard]] const Stamps& GetStamps() const { return _stamps; }
+    [[nodiscard]] const std::uint64_t& ChangeStamp() const { return _stamps.own; }
     // Whether this transform or an ancestor changed after clock value `since`.
     [[nodiscard]] bool ChangedSince(std::uint64_t since) const;
     // Records a change that the setters do not see (a new parent).
-    void MarkChanged() { _changeStamp = ++s_clock; }
+    void MarkChanged() {
+        _stamps.own = ++s_clock;
+        MarkAbove();
+    }
 
 private:
     // A write of the same bits is no change (and leaves the stamp alone).
@@ -79,8 +94,13 @@ private:
         MarkChanged();
     }
 
+    // Raises the subtree stamps from here up to the first ancestor already raised since the
+    // last observation (those above it were raised with it).
+    void MarkAbove();
+
     static inline std::uint64_t s_clock = 0;
-    std::uint64_t _changeStamp = 0;
+    static inline std::uint64_t s_observed = 0;
+    Stamps _stamps;
     glm::vec3 _localPosition{0, 0, 0};
     glm::quat _localRotation{1, 0, 0, 0};
     glm::vec3 _localScale{1, 1, 1};

@@ -89,14 +89,6 @@ private:
     glm::vec3 _syncedPosition{0.0f};
     glm::quat _syncedRotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 _syncedScale{1.0f};
-    std::uint64_t _syncedAt = 0;  // the transform clock when its pose was last compared with Bullet's
-    // The change stamps of its transform and those above it, kept while the scene's structure
-    // stays the same, so the per-tick change check reads them without walking the objects
-    // (none kept: too deep).
-    static constexpr int KeptChain = 4;
-    const std::uint64_t* _chain[KeptChain] = {};
-    int _chainLength = 0;
-    std::uint64_t _chainVersion = ~std::uint64_t{0};
 };
 
 // A box of `size` metres (before the object's scale) around the centre.

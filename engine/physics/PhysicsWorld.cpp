@@ -379,7 +379,13 @@ bool EraseItem(List& list, T& item) {
 void PhysicsWorld::AddCollider(Collider& collider) {
     assert(!collider._inWorld && "collider added twice");
     collider._inWorld = true;
-    InsertById(_colliders, collider);
+    const auto at =
+        std::lower_bound(_colliders.begin(), _colliders.end(), &collider,
+                         [](const Collider* a, const Collider* b) { return a->GetId() < b->GetId(); });
+    ChainCheck& check = *_checks.insert(_checks.begin() + (at - _colliders.begin()), ChainCheck{});
+    _colliders.insert(at, &collider);
+    check.collider = &collider;
+    KeepChain(check);
     Rigidbody* owner = FindOwningBody(collider);
     if (!owner && BodyOnItsWay(collider)) {
         // Its body comes later in the same batch (a fragment, a character): join it then, rather
@@ -420,7 +426,10 @@ void PhysicsWorld::RemoveCollider(Collider& collider) {
     StopAwaiting(collider);
     Detach(collider);
     collider._inWorld = false;
-    EraseItem(_colliders, collider);
+    const auto at = std::find(_colliders.begin(), _colliders.end(), &collider);
+    if (at == _colliders.end()) return;
+    _checks.erase(_checks.begin() + (at - _colliders.begin()));
+    _colliders.erase(at);
 }
 
 void PhysicsWorld::ForgetCollider(Collider& collider) {
@@ -747,36 +756,46 @@ void PhysicsWorld::SyncBodies() {
     }
 }
 
-bool PhysicsWorld::ChainChangedSince(Collider& collider, std::uint64_t since, std::uint64_t version) {
-    if (collider._chainVersion != version) {
-        collider._chainVersion = version;
-        collider._chainLength = 0;
-        int length = 0;
-        for (const SceneObject* node = &collider.GetSceneObject(); node; node = node->GetParent()) {
-            if (length == Collider::KeptChain) {
-                length = 0;
-                break;
-            }
-            collider._chain[length++] = &node->GetTransform().ChangeStamp();
+void PhysicsWorld::KeepChain(ChainCheck& check) {
+    const SceneObject* below[ChainCheck::Kept];
+    int length = 0;
+    for (const SceneObject* node = &check.collider->GetSceneObject(); node; node = node->GetParent()) {
+        if (length == ChainCheck::Kept) {
+            check.length = 0;
+            return;
         }
-        collider._chainLength = length;
+        below[length++] = node;
     }
-    if (collider._chainLength == 0) return collider.GetTransform().ChangedSince(since);
-    bool changed = false;
-    for (int i = 0; i < collider._chainLength; ++i) changed |= *collider._chain[i] > since;
-    return changed;
+    for (int i = 0; i < length; ++i) check.chain[i] = &below[length - 1 - i]->GetTransform().GetStamps();
+    check.length = length;
+}
+
+bool PhysicsWorld::ChainChangedSince(const ChainCheck& check) {
+    if (check.length == 0) return check.collider->GetTransform().ChangedSince(check.since);
+    for (int i = 0; i < check.length; ++i) {
+        const Transform::Stamps& stamps = *check.chain[i];
+        if (stamps.subtree <= check.since) return false;  // nothing changed from here down
+        if (stamps.own > check.since) return true;
+    }
+    return false;
 }
 
 void PhysicsWorld::SyncColliders(bool stepFollows) {
     bool rebuild = false;
-    const std::uint64_t now = Transform::Clock();
+    // The checks' `since` values are observed: subtree stamps are only sound against those.
+    const std::uint64_t now = Transform::ObserveClock();
     const std::uint64_t version = GetScene().StructureVersion();
-    for (size_t i = 0; i < _colliders.size(); ++i) {
-        Collider& collider = *_colliders[i];
+    if (version != _checksVersion) {
+        for (ChainCheck& check : _checks) KeepChain(check);
+        _checksVersion = version;
+    }
+    for (size_t i = 0; i < _checks.size(); ++i) {
+        ChainCheck& check = _checks[i];
         // A collider whose transform chain did not change since the last look is in line (its
         // owner can only change through a new parent, which marks the chain too).
-        if (!ChainChangedSince(collider, collider._syncedAt, version)) continue;
-        collider._syncedAt = now;
+        if (!ChainChangedSince(check)) continue;
+        check.since = now;
+        Collider& collider = *check.collider;
         Rigidbody* owner = FindOwningBody(collider);
         if (owner != collider._attachedBody) {  // re-parented
             ReboxMovedTriggers();

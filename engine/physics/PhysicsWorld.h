@@ -29,6 +29,7 @@
 
 #include "engine/core/Memory.h"
 #include "engine/core/SceneSystem.h"
+#include "engine/core/Transform.h"
 #include "engine/math/MathUtil.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Layers.h"
@@ -153,10 +154,21 @@ private:
     // Step phases.
     void SyncBodies();
     void SyncColliders(bool stepFollows);
-    // Transform::ChangedSince on the collider's chain, from the chain kept in the collider
-    // (rebuilt when the scene's structure `version` moved).
-    [[nodiscard]] static bool ChainChangedSince(Collider& collider, std::uint64_t since,
-                                                std::uint64_t version);
+    // What the sync's change check reads, one per collider in _colliders' order, so that
+    // passing over a quiet collider touches neither it nor its objects.
+    struct ChainCheck {
+        static constexpr int Kept = 6;
+        Collider* collider = nullptr;
+        std::uint64_t since = 0;  // the transform clock when its pose was last compared with Bullet's
+        // The stamps of its transform and those above it, the topmost first, kept while the
+        // scene's structure stays the same (none kept: too deep, walk the objects).
+        const Transform::Stamps* chain[Kept] = {};
+        int length = 0;
+    };
+    static void KeepChain(ChainCheck& check);
+    // Transform::ChangedSince(check.since) on the collider's transform, from the kept chain:
+    // a group whose subtree stamp is quiet is passed over at once.
+    [[nodiscard]] static bool ChainChangedSince(const ChainCheck& check);
     void ApplyPendingAccelerations(float step);
     void WriteBack();
     void GatherContacts();
@@ -176,8 +188,10 @@ private:
 
     std::unique_ptr<Bullet> _bullet;
     glm::vec3 _gravity{0.0f, -9.81f, 0.0f};
-    std::vector<Collider*> _colliders;  // in the world, by id
-    std::vector<Rigidbody*> _bodies;    // in the world, by id
+    std::vector<Collider*> _colliders;                 // in the world, by id
+    std::vector<ChainCheck> _checks;                   // beside _colliders
+    std::uint64_t _checksVersion = ~std::uint64_t{0};  // the scene structure the chains were kept for
+    std::vector<Rigidbody*> _bodies;                   // in the world, by id
     // Nodes on the engine's free lists: a body per fragment comes and goes.
     std::unordered_map<const SceneObject*, Rigidbody*, std::hash<const SceneObject*>,
                        std::equal_to<const SceneObject*>,

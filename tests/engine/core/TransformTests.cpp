@@ -74,7 +74,9 @@ TEST_F(TransformTest, DeactivatingAParentReachesAReparentedChild) {
 }  // namespace
 
 // What a cache keyed on the change clock relies on: every kind of pose change of a transform or
-// of an ancestor moves its chain past the clock, and a write of the same pose does not.
+// of an ancestor moves its chain past the clock, and a write of the same pose does not. A change
+// below a transform (or of it) lifts its subtree stamp past the last observation, however many
+// changes came before it.
 TEST_F(TransformTest, ChangesOfTheChainPassTheClockAndSameWritesDoNot) {
     child.SetParent(&parent, true);
     Engine::Transform& grandchild = test.scene.CreateObject("grandchild").GetTransform();
@@ -85,61 +87,65 @@ TEST_F(TransformTest, ChangesOfTheChainPassTheClockAndSameWritesDoNot) {
         std::function<void()> change;
         bool childChanged;
         bool grandchildChanged;
+        bool belowParent;  // parent's subtree stamp passes the observation
     };
     const std::vector<Case> cases{
         {"local position",
          [&] {
              child.SetLocalPosition({1, 2, 3});
          },
-         true, true},
-        {"local rotation", [&] { child.SetLocalRotation(Engine::Euler(0, 30, 0)); }, true, true},
+         true, true, true},
+        {"local rotation", [&] { child.SetLocalRotation(Engine::Euler(0, 30, 0)); }, true, true, true},
         {"local scale",
          [&] {
              child.SetLocalScale({1, 3, 1});
          },
-         true, true},
+         true, true, true},
         {"local Euler angles",
          [&] {
              child.SetLocalEulerAngles({10, 0, 0});
          },
-         true, true},
+         true, true, true},
         {"world position",
          [&] {
              child.SetPosition({4, 4, 4});
          },
-         true, true},
-        {"world rotation", [&] { child.SetRotation(Engine::Euler(0, 0, 45)); }, true, true},
+         true, true, true},
+        {"world rotation", [&] { child.SetRotation(Engine::Euler(0, 0, 45)); }, true, true, true},
         {"parent moved",
          [&] {
              parent.Translate({1, 0, 0});
          },
-         true, true},
+         true, true, true},
         {"parent scaled",
          [&] {
              parent.SetLocalScale({5, 5, 5});
          },
-         true, true},
-        {"new parent", [&] { child.SetParent(&other, false); }, true, true},
-        {"old parent again, same local pose", [&] { child.SetParent(&parent, false); }, true, true},
-        {"same local position", [&] { child.SetLocalPosition(child.GetLocalPosition()); }, false, false},
-        {"same local rotation", [&] { child.SetLocalRotation(child.GetLocalRotation()); }, false, false},
-        {"same scale", [&] { child.SetLocalScale(child.GetLocalScale()); }, false, false},
+         true, true, true},
+        {"new parent", [&] { child.SetParent(&other, false); }, true, true, false},
+        {"old parent again, same local pose", [&] { child.SetParent(&parent, false); }, true, true, true},
+        {"same local position", [&] { child.SetLocalPosition(child.GetLocalPosition()); }, false, false,
+         false},
+        {"same local rotation", [&] { child.SetLocalRotation(child.GetLocalRotation()); }, false, false,
+         false},
+        {"same scale", [&] { child.SetLocalScale(child.GetLocalScale()); }, false, false, false},
         {"unrelated object moved",
          [&] {
              other.SetPosition({9, 9, 9});
          },
-         false, false},
+         false, false, false},
         {"its child moved",
          [&] {
              grandchild.SetLocalPosition({0, 2, 0});
          },
-         false, true},
+         false, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::uint64_t before = Engine::Transform::Clock();
+        const std::uint64_t before = Engine::Transform::ObserveClock();
         c.change();
         EXPECT_EQ(child.ChangedSince(before), c.childChanged);
         EXPECT_EQ(grandchild.ChangedSince(before), c.grandchildChanged);
+        EXPECT_EQ(parent.GetStamps().subtree > before, c.belowParent);
     }
 }

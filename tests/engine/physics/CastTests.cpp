@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/physics/Layers.h"
 #include "support/MathTestUtil.h"
@@ -178,6 +180,64 @@ TEST_F(CastTest, StaticCollidersFollowTheirTransformAtTheNextStep) {
     Tick();
     ASSERT_TRUE(world.Raycast({0, 1, 0}, {0, 0, 1}, hit, 100, Layers::WallMask));
     EXPECT_NEAR(hit.distance, 14.5f, 1e-3f);
+}
+
+// Static walls kept in groups, as a level holds them: whichever moves (a wall, the root above it,
+// the whole group, an object deep above a wall), every wall is where its transform says after
+// the next step; moves on quiet neighbours one step after another included.
+TEST_F(CastTest, GroupedStaticCollidersFollowEveryMove) {
+    auto& group = Object("Group", {0, 0, 0});
+    // Eight objects between the group and the third wall.
+    std::vector<Engine::SceneObject*> chain{&group};
+    for (int i = 0; i < 8; ++i)
+        chain.push_back(&Object("Deep " + std::to_string(i), {0, 0, 0}, chain.back()));
+    Engine::SceneObject* deep = chain.back();
+    Engine::SceneObject* middle = chain[3];
+    std::array<Engine::SceneObject*, 3> roots{}, bodies{};
+    for (int i = 0; i < 3; ++i) {
+        const float lane = 10.0f + 2.0f * static_cast<float>(i);
+        roots[i] = &Object("Root", {lane, 0, 20}, i == 2 ? deep : &group);
+        bodies[i] = &Object("Body", {lane, 1, 20}, roots[i]);
+        Box(*bodies[i]).GetSceneObject().SetLayer(Layers::Wall);
+    }
+    auto moveZ = [](Engine::SceneObject* object, float by) { object->GetTransform().Translate({0, 0, by}); };
+    struct Case {
+        const char* what;
+        std::function<void()> move;
+        std::array<float, 3> z;  // where each wall's middle is afterwards
+    };
+    const std::vector<Case> cases{
+        {"a wall", [&] { moveZ(bodies[0], 2); }, {22, 20, 20}},
+        {"its quiet neighbour, a step later", [&] { moveZ(bodies[1], 4); }, {22, 24, 20}},
+        {"the first again", [&] { moveZ(bodies[0], -1); }, {21, 24, 20}},
+        {"nothing", [] {}, {21, 24, 20}},
+        {"the group", [&] { moveZ(&group, 1); }, {22, 25, 21}},
+        {"an object deep above a wall", [&] { moveZ(middle, 2); }, {22, 25, 23}},
+        {"a root and another wall together",
+         [&] {
+             moveZ(roots[1], -3);
+             moveZ(bodies[2], 1);
+         },
+         {22, 22, 24}},
+        {"a wall taken out of the group",
+         [&] {
+             roots[0]->SetParent(nullptr);
+             moveZ(&group, -1);
+         },
+         {22, 21, 23}},
+        {"the wall outside", [&] { moveZ(roots[0], 3); }, {25, 21, 23}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.move();
+        Tick();
+        for (int i = 0; i < 3; ++i) {
+            RaycastHit hit;
+            const float lane = 10.0f + 2.0f * static_cast<float>(i);
+            ASSERT_TRUE(world.Raycast({lane, 1, 0}, {0, 0, 1}, hit, 100, Layers::WallMask)) << "wall " << i;
+            EXPECT_NEAR(hit.distance, c.z[i] - 0.5f, 1e-3f) << "wall " << i;
+        }
+    }
 }
 
 TEST_F(CastTest, ALinecastSeesItsSegmentOnlyAndNotWhatItStartsIn) {
