@@ -19,8 +19,14 @@ void ArrowItem::ResetColor() {
     Flash(_defaultColor);
 }
 
+void ArrowItem::StopFlash() {
+    // Through a copy: the animation's kill empties _seq.
+    Engine::Sequence running = std::move(_seq);
+    running.Kill();
+}
+
 void ArrowItem::Flash(Engine::Color color) {
-    _seq.Kill();
+    StopFlash();
     Engine::SpriteRenderer* sprite = _sprite.Get();
     if (!sprite) return;
 
@@ -35,5 +41,8 @@ void ArrowItem::Flash(Engine::Color color) {
                    tweens.To<Engine::Color>(get, set, peak, FlashStepDuration).SetEase(Engine::Ease::OutSine))
                .Append(
                    tweens.To<Engine::Color>(get, set, color, FlashStepDuration).SetEase(Engine::Ease::InSine))
-               .SetLink(*sprite);
+               .SetLink(*sprite)
+               // Let go once it ends, so a finished flash's storage serves the next flash instead
+               // of staying held by an arrow long passed.
+               .OnKill([this] { _seq = Engine::Sequence(); });
 }

@@ -26,16 +26,17 @@ public:
 
     [[nodiscard]] bool IsSet() const { return _isSet; }
     [[nodiscard]] bool IsFeverColor() const { return _isFeverColor; }
-    // The colour animation last started (empty before the first).
+    // The running colour animation (empty when none runs).
     [[nodiscard]] const Engine::Sequence& ColorAnimation() const { return _seq; }
 
 protected:
     void OnFirstFrame() override;
-    void OnDestroy() override { _seq.Kill(); }
+    void OnDestroy() override { StopFlash(); }
 
 private:
     // Replaces the running animation by a flash towards `color`.
     void Flash(Engine::Color color);
+    void StopFlash();
 
     bool _isSet = false;
     bool _isFeverColor = false;

@@ -183,6 +183,21 @@ TEST_F(TargetArrowsTest, WhichArrowsLightDependsOnWhereThePlayerIs) {
     }
 }
 
+TEST_F(TargetArrowsTest, ArrowsLeftBehindHoldNoFinishedFlash) {
+    // A finished flash is let go, so its storage serves the next one: a long row passed must not
+    // keep one animation per arrow alive.
+    PlacePlayer(-100);
+    rig.test.RunFrame();
+    for (float z = -100; z <= 100; z += 5) {
+        PlacePlayer(z);
+        rig.test.RunFrame();
+    }
+    rig.test.RunSeconds(0.5f);
+    ASSERT_EQ(Row(), "---------");
+    for (const Ref<ArrowItem>& item : arrows->Items())
+        EXPECT_TRUE(item->ColorAnimation() == Engine::Sequence());
+}
+
 TEST_F(TargetArrowsTest, FeverRecoloursAtOnceAndAddsThreeArrowsOneByOne) {
     PlacePlayer(14);
     rig.test.RunFrame();
