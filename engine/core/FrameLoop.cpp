@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 #include "engine/prefs/PrefsStore.h"
 
@@ -38,6 +39,10 @@ template <class Hook>
 void FrameLoop::ForEachActive(Hook hook) {
     // Walk a copy: hooks may enable, disable or add components. Those added during the
     // walk wait for their first frame; those disabled during it are skipped.
+    // Grown by doubling: assign alone would ask for exactly one more slot each time a component
+    // is added beyond the most seen.
+    const std::size_t active = _scene._active.size();
+    if (active > _scratch.capacity()) _scratch.reserve(std::max(active, 2 * _scratch.capacity()));
     _scratch.assign(_scene._active.begin(), _scene._active.end());
     for (Component* component : _scratch) {
         if (component->_registered && component->_started) hook(*component);

@@ -12,6 +12,8 @@ class PlayableCharacter;
 
 class LevelEnvironment : public Component {
 public:
+    LevelEnvironment() { _finishedPlayers.reserve(ExpectedFinishers); }
+
     // Editor fields, set by the scene wiring
     // Number of bots racing in this level (PlayersManager activates that many).
     int botCount = 0;
@@ -32,5 +34,7 @@ public:
     [[nodiscard]] int FinishedCount() const { return static_cast<int>(_finishedPlayers.size()); }
 
 private:
+    // The player and more bots than a level has: finishing allocates nothing.
+    static constexpr int ExpectedFinishers = 8;
     std::vector<Ref<PlayableCharacter>> _finishedPlayers;
 };

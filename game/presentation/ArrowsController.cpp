@@ -1,6 +1,8 @@
 #include "game/presentation/ArrowsController.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <string>
 
 #include "engine/platform/Log.h"
@@ -55,6 +57,7 @@ void ArrowsController::CreateArrows() {
     const glm::vec3 first = _start->GetPosition();
     const float count = std::trunc((_end->GetPosition().z - first.z) / _arrowDistance);
     Scene& scene = GetScene();
+    _items.reserve(_items.size() + static_cast<std::size_t>(std::max(count, 0.0f)));
     for (int i = 0; i < static_cast<int>(count); ++i) {
         SceneObject& object = scene.Instantiate(_arrowItemPrefab, &GetSceneObject());
         ArrowItem* item = object.GetComponent<ArrowItem>();

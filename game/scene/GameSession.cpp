@@ -20,10 +20,23 @@
 #include "game/presentation/StandingsTemplates.h"
 #include "game/presentation/UIController.h"
 
+namespace {
+
+// Every wall under `object`, inactive ones included, walked in place: no list is made for it.
+void StopRespawning(const Engine::SceneObject& object) {
+    for (int i = 0; i < object.GetComponentCount(); ++i) {
+        if (auto* wall = Engine::ComponentCast<Wall>(&object.GetComponentAt(i))) wall->StopRespawning();
+    }
+    for (int i = 0; i < object.GetChildCount(); ++i) StopRespawning(object.GetChild(i));
+}
+
+}  // namespace
+
 GameSession::GameSession(Options options)
     : _scene(std::make_unique<Scene>(options.seed)), _autoContinue(options.autoContinue) {
     if (options.prefs) _scene->SetPrefs(options.prefs);
     _loop = std::make_unique<Engine::FrameLoop>(*_scene);
+    _races.reserve(ExpectedRaces);
     {
         // One batch, so the checkpoint loader's early order puts its writes before every other
         // component's creation.
@@ -116,9 +129,7 @@ void GameSession::OnRaceEnded() {
     // The race is over for the player: the end camera looks back along the track, where crashed
     // walls would otherwise rise again.
     if (LevelEnvironment* level = levels.CurrentLevelEnvironment()) {
-        std::vector<Wall*> walls;
-        level->GetSceneObject().GetComponentsInChildren(walls, true);
-        for (Wall* wall : walls) wall->StopRespawning();
+        StopRespawning(level->GetSceneObject());
     }
     _continuePending = _autoContinue;
     RaceFinishedEvent.Raise(_races.back());

@@ -3,6 +3,7 @@
 // measured time in the window), a scripted finger (an Engine::ScriptedInput), and the record of
 // finished races. The executable's headless and window runs and the integration tests all drive the
 // game through its frame step.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -99,6 +100,8 @@ private:
     OsprelGames::Analytics::AnalyticsRefs _analytics;
     LookRefs _looks;
     Engine::ScriptedInput _finger;
+    // Room for a long session's results, so a race's end allocates nothing for them.
+    static constexpr std::size_t ExpectedRaces = 128;
     std::vector<RaceResult> _races;
     double _raceStartTime = 0;
     bool _autoContinue = false;
