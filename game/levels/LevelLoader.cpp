@@ -14,13 +14,24 @@ LevelEnvironment* LevelLoader::LoadLevel(const Engine::Template& levelPrefab) {
     SceneObject& root = GetScene().Instantiate(levelPrefab, &container);
     if (root.GetParent() != &container) root.SetParent(&container, false);
     root.GetTransform().SetLocalPosition({0, 0, 0});
-    // Crashes take their fragments' memory from what the load made ready.
-    if (const auto* breakable = root.GetComponentInChildren<Engine::BreakableBody>(true))
-        GetScene().GetSystem<Engine::FragmentSystem>().Prepare(*breakable);
+    // Crashes take their fragments' memory from what is made ready in a later frame, once the
+    // level this one replaces has gone at the end of this one and given back what its walls and
+    // lying fragments held; made ready now, it would come from the heap a second time.
+    _crashesToPrepare = root.GetComponentInChildren<Engine::BreakableBody>(true);
+    _loadFrame = GetScene().GetTime().FrameCount();
     auto* environment = root.GetComponent<LevelEnvironment>();
     if (!environment)
         Engine::Log::Error("Level template \"" + root.GetName() + "\" has no LevelEnvironment on its root");
     return environment;
+}
+
+void LevelLoader::OnFrameTick() {
+    // The frame count moves on after the end of frame's destroy queue.
+    if (GetScene().GetTime().FrameCount() == _loadFrame) return;
+    if (Engine::BreakableBody* breakable = _crashesToPrepare.Get()) {
+        _crashesToPrepare.Reset();
+        GetScene().GetSystem<Engine::FragmentSystem>().Prepare(*breakable);
+    }
 }
 
 void LevelLoader::UnloadCurrentLevel() {

@@ -1,6 +1,7 @@
 #pragma once
 // Replaces the level instance under the level container.
 #include "engine/core/Scene.h"
+#include "engine/fx/BreakableBody.h"
 #include "game/Common.h"
 
 class LevelEnvironment;
@@ -18,4 +19,12 @@ public:
     // NOTE: the first child not already being destroyed goes, so two loads in one frame leave
     // only the newest instance.
     void UnloadCurrentLevel();
+
+    void OnFrameTick() override;
+
+private:
+    // A breakable wall of the level loaded last, whose crashes' memory is made ready once the
+    // frame of its load is over.
+    Ref<Engine::BreakableBody> _crashesToPrepare;
+    int _loadFrame = -1;
 };

@@ -10,12 +10,15 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Memory.h"
+#include "engine/fx/BreakableBody.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Layers.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/prefs/PrefsStore.h"
 #include "game/levels/FinishLine.h"
 #include "game/levels/PlayableCharacter.h"
+#include "game/obstacles/Wall.h"
 #include "game/presentation/SimpleCameraFollower.h"
 #include "game/presentation/WinAnimPlayer.h"
 #include "support/LevelsTestFixture.h"
@@ -319,3 +322,34 @@ TEST(LevelManagerTest, EmptyCatalogueIsReportedAndLoadsNothing) {
 }
 
 }  // namespace
+
+TEST(LevelLoaderTest, AReplayTakesItsCrashesMemoryFromTheLevelItReplacesNotTheHeap) {
+    // Ten walls, all crashed: their pieces lie on the track when the level is loaded again.
+    LevelSpec level = PlainLevel("walls", 0, 200);
+    for (int i = 0; i < 10; ++i) {
+        LevelWallSpec wall;
+        wall.position = {0, 0, 20.0f + 15.0f * static_cast<float>(i)};
+        wall.size = {6, 3, 0.6f};
+        level.walls.push_back(wall);
+    }
+    LevelRig rig({level});
+    rig.manager->LoadLevel(0);
+    rig.test.RunFrames(2);
+    std::vector<Wall*> walls;
+    rig.Container().GetComponentsInChildren(walls, true);
+    ASSERT_EQ(walls.size(), 10u);
+    const long long standing = Engine::Memory::GetStats().liveBlocks;
+    for (Wall* wall : walls) wall->Crash();
+    rig.test.RunFrames(10);
+    ASSERT_GT(rig.test.scene.GetSystem<Engine::FragmentSystem>().LiveCount(), 100);
+    // What the pieces hold beyond the standing walls they replaced.
+    const long long pieces = Engine::Memory::GetStats().liveBlocks - standing;
+
+    const long long before = Engine::Memory::GetStats().heapBlocks;
+    rig.manager->LoadLevel(0);
+    rig.test.RunFrames(2);
+    const long long asked = Engine::Memory::GetStats().heapBlocks - before;
+    // The new level's walls are built while the old level still stands; the pieces' blocks are
+    // made ready once it has gone, out of what it gave back, not asked of the heap again.
+    EXPECT_LT(asked, pieces / 4);
+}
