@@ -61,6 +61,23 @@ std::vector<std::shared_ptr<TweenCore>>& TweenSystem::PoolOf(const std::type_inf
     return _pools.back().cores;
 }
 
+template <class Core>
+void TweenSystem::PrepareKind(std::size_t count) {
+    std::vector<std::shared_ptr<TweenCore>>& pool = PoolOf(typeid(Core));
+    // Never started, never listed: Create builds each anew in its storage before use.
+    while (pool.size() < std::min(count, MaxPooledPerKind))
+        pool.push_back(std::allocate_shared<Core>(PoolAllocator<Core>{}, *this, _defaultEase));
+}
+
+void TweenSystem::Prepare(const Readiness& ready) {
+    PrepareKind<detail::ValueCore<float>>(ready.floats);
+    PrepareKind<detail::ValueCore<glm::vec3>>(ready.vec3s);
+    PrepareKind<detail::ValueCore<glm::quat>>(ready.quats);
+    PrepareKind<detail::ValueCore<Color>>(ready.colors);
+    PrepareKind<detail::SequenceCore>(ready.sequences);
+    PrepareKind<detail::IntervalCore>(ready.delayedCalls);
+}
+
 void TweenSystem::Recycle(std::shared_ptr<TweenCore>& tween) {
     if (!tween || tween.use_count() != 1) return;
     const TweenCore& core = *tween;

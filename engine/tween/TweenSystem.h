@@ -18,6 +18,7 @@
 // sequence, only that tween stops and the sequence goes on. An exception thrown by a callback is
 // logged and the tween goes on; one thrown by a getter or setter is logged and stops the tween.
 // Running tweens allocate nothing per frame.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -102,6 +103,14 @@ public:
     // Tweens and sequences alive (nested ones not counted).
     [[nodiscard]] int ActiveCount() const;
 
+    // How many tweens of each kind to have ready (see Prepare).
+    struct Readiness {
+        std::size_t floats = 0, vec3s = 0, quats = 0, colors = 0, sequences = 0, delayedCalls = 0;
+    };
+    // Makes that many tweens of each kind ready ahead, as dead tweens wait for reuse, so the busiest
+    // moment of play finds them instead of asking for memory; never fewer than are ready already.
+    void Prepare(const Readiness& ready);
+
     // Updates the UpdateType::Manual tweens (by unscaledDeltaTime for those ignoring time scale).
     void ManualUpdate(float deltaTime, float unscaledDeltaTime);
 
@@ -132,6 +141,8 @@ private:
     };
     static constexpr std::size_t MaxPooledPerKind = 256;
     [[nodiscard]] std::vector<std::shared_ptr<detail::TweenCore>>& PoolOf(const std::type_info& kind);
+    template <class Core>
+    void PrepareKind(std::size_t count);
     // Takes a released tween into its pool when nothing else holds it.
     void Recycle(std::shared_ptr<detail::TweenCore>& tween);
 

@@ -3,6 +3,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/prefs/PrefsStore.h"
+#include "engine/tween/TweenSystem.h"
 #include "framework/analytics/LevelEventsSource.h"
 #include "framework/serialization/checkpoint/GameStateCheckpointLoader.h"
 #include "game/characters/PlayerFeverController.h"
@@ -21,6 +22,12 @@
 #include "game/presentation/UIController.h"
 
 namespace {
+
+// Tweens made ready when the session is built: a race's busiest moment (four racers' throws,
+// the arrows' flashes, the orbs and the HUD) held 23 float, 16 vector, 10 rotation and 14
+// colour tweens, 36 sequences and 7 delayed calls at once on the longest level.
+constexpr Engine::TweenSystem::Readiness RaceTweens{
+    .floats = 32, .vec3s = 24, .quats = 16, .colors = 24, .sequences = 48, .delayedCalls = 12};
 
 // Every wall under `object`, inactive ones included, walked in place: no list is made for it.
 void StopRespawning(const Engine::SceneObject& object) {
@@ -55,6 +62,7 @@ GameSession::GameSession(Options options)
             dressed.racers.push_back({bot.character, bot.thrower});
         _looks = ApplyLooks(*_scene, dressed, options.looks);
     }
+    _scene->GetSystem<Engine::TweenSystem>().Prepare(RaceTweens);
     if (options.mute) _scene->GetSystem<Engine::Audio>().SetMasterVolume(0);
     // The camera follows the level flow. Connected once every component is created, so it hears a
     // level load after the characters have gone back to their start.

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "engine/core/Memory.h"
 #include "engine/core/Scene.h"
 #include "engine/math/Rotation.h"
 #include "tests/engine/tween/TweenTestUtil.h"
@@ -555,6 +556,34 @@ TEST_F(TweenTest, RecycledTweensStartFresh) {
     EXPECT_EQ(oldCalls, 0) << "an old callback ran";
     EXPECT_FALSE(kept.IsActive()) << "a held handle still reads its own dead tween";
     EXPECT_FALSE(kept == fresh);
+}
+
+// Tweens made ready ahead serve the busiest moment without asking for memory, and play as fresh ones.
+TEST_F(TweenTest, PreparedTweensServeTheFirstOnesWithoutTakingMemory) {
+    constexpr int Ready = 6;
+    tweens.Prepare({.floats = Ready, .sequences = 1});
+    tweens.Prepare({.floats = 2});  // fewer than are ready: nothing more, nothing less
+    auto takes = [] {
+        const Engine::Memory::Stats stats = Engine::Memory::GetStats();
+        return stats.heapBlocks + stats.reusedBlocks;
+    };
+    std::vector<float> values(Ready + 1, 0.0f);
+    std::vector<Tween> running;
+    const long long before = takes();
+    for (int i = 0; i < Ready; ++i) {
+        float* target = &values[static_cast<std::size_t>(i)];
+        running.push_back(tweens.To<float>([target] { return *target; }, [target](float v) { *target = v; },
+                                           static_cast<float>(i + 1), 0.1f));
+    }
+    EXPECT_EQ(takes(), before) << "the ready tweens were used";
+    float* last = &values.back();
+    running.push_back(tweens.To<float>([last] { return *last; }, [last](float v) { *last = v; }, 9, 0.1f));
+    EXPECT_GT(takes(), before) << "one more than were ready takes its own memory";
+
+    Steps(10);
+    for (int i = 0; i < Ready; ++i)
+        EXPECT_FLOAT_EQ(values[static_cast<std::size_t>(i)], static_cast<float>(i + 1));
+    EXPECT_FLOAT_EQ(values.back(), 9.0f);
 }
 
 }  // namespace
