@@ -4,7 +4,8 @@
 // - Raise calls subscribers synchronously, in subscription order, over a snapshot of the
 //   list: subscribers added or removed during a raise take effect from the next raise.
 // - A subscriber given an owner is skipped, never called, once its owner is destroyed.
-// Raising allocates nothing; the list is copied only when it changes during a raise.
+// Raising allocates nothing; the list is copied only when it changes during a raise, and the copy
+// shares the callbacks (one per subscription, on the engine's free lists) rather than copying them.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -56,7 +57,7 @@ public:
         std::shared_ptr<const Slots> snapshot = _slots;
         for (const Slot& slot : *snapshot) {
             if (slot.hasOwner && slot.owner.expired()) continue;
-            slot.callback(args...);
+            (*slot.callback)(args...);
         }
     }
     void operator()(Args... args) const { Raise(std::forward<Args>(args)...); }
@@ -72,7 +73,7 @@ public:
 private:
     struct Slot {
         EventToken token;
-        Callback callback;
+        std::shared_ptr<const Callback> callback;
         std::weak_ptr<Object> owner;
         bool hasOwner;
     };
@@ -82,7 +83,9 @@ private:
     EventToken Add(Callback callback, std::weak_ptr<Object> owner, bool hasOwner) {
         Detach();
         EventToken token = ++_nextToken;
-        _slots->push_back(Slot{token, std::move(callback), std::move(owner), hasOwner});
+        _slots->push_back(Slot{token,
+                               std::allocate_shared<Callback>(PoolAllocator<Callback>{}, std::move(callback)),
+                               std::move(owner), hasOwner});
         return token;
     }
     // Copy-on-write: a raise in progress keeps its snapshot.

@@ -203,11 +203,12 @@ void BreakableBody::Demolish() {
     // Gone from physics before the pieces appear, so they do not start inside it.
     object.SetActive(false);
 
+    fragments.ForgetGone();
     _fragments.clear();
     _fragments.reserve(static_cast<size_t>(_grid.x * _grid.y * _grid.z));
     // Each piece flies away from the centre, faster the farther out it sits (so neighbours part),
     // and all of them a little up.
-    std::vector<std::pair<Rigidbody*, glm::vec3>> launches;
+    PoolVector<std::pair<Rigidbody*, glm::vec3>> launches;
     launches.reserve(_fragments.capacity());
     {
         ConstructionScope batch(scene);

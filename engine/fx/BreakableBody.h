@@ -55,6 +55,9 @@ public:
 
     // Takes a new fragment under the cap, removing the oldest ones if needed.
     void Add(SceneObject& fragment);
+    // Lets go of fragments already destroyed: a handle keeps its object's memory held, so a
+    // demolition calls this first and takes the blocks the gone pieces had.
+    void ForgetGone() { Prune(); }
 
     // Makes the engine memory for a cap's worth of fragments like `like`'s ready now (e.g. at a
     // level's load), so crashes later take their pieces from the free lists, not from the heap.
@@ -119,7 +122,7 @@ public:
     void Demolish();
     [[nodiscard]] bool IsDemolished() const { return _demolished; }
     // The fragments made by Demolish (entries read empty once a fragment is gone).
-    [[nodiscard]] const std::vector<Ref<SceneObject>>& Fragments() const { return _fragments; }
+    [[nodiscard]] const PoolVector<Ref<SceneObject>>& Fragments() const { return _fragments; }
 
 private:
     Rigidbody* EnsureBody();
@@ -135,7 +138,7 @@ private:
     float _fragmentLifetime = 3.0f;
     Ref<SceneObject> _fragmentParent;
     Color _fragmentColor = Color::White();
-    std::vector<Ref<SceneObject>> _fragments;
+    PoolVector<Ref<SceneObject>> _fragments;
     bool _demolished = false;
 };
 
