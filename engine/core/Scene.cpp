@@ -303,6 +303,15 @@ void Scene::StartPendingComponents() {
     }
 }
 
+void Scene::ReserveDestroys(int count) {
+    const auto room = [count](const auto& list) {
+        return list.size() + static_cast<std::size_t>(std::max(0, count));
+    };
+    _delayedDestroy.reserve(room(_delayedDestroy));
+    _destroyQueue.reserve(room(_destroyQueue));
+    _destroyingObjects.reserve(room(_destroyingObjects));
+}
+
 void Scene::FlushDestroyQueue() {
     for (auto it = _delayedDestroy.begin(); it != _delayedDestroy.end();) {
         if (!it->object) {

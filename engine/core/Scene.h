@@ -51,6 +51,9 @@ public:
     void Destroy(Component& component);
     // Destroyed at the end of the first frame at least `delaySeconds` of scaled time later.
     void Destroy(SceneObject& object, float delaySeconds);
+    // Room in the destroy lists for `count` more objects going at once (e.g. a cap's worth of
+    // fragments), made now rather than when they go.
+    void ReserveDestroys(int count);
     // Root object kept when LoadContent replaces the scene's content.
     void DontDestroyOnLoad(SceneObject& object);
     // At the end of this frame: destroy every root object not kept, then build new content.

@@ -1,6 +1,7 @@
 #pragma once
 // SceneObject: a node of the scene graph. It owns its children and its components; the
 // first component is always its Transform. Create objects through Scene.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -40,6 +41,10 @@ public:
     [[nodiscard]] SceneObject* GetParent() const { return _parent; }
     void SetParent(SceneObject* parent, bool worldPositionStays = true);
     [[nodiscard]] int GetChildCount() const { return static_cast<int>(_children.size()); }
+    // Room for `count` more children, made now rather than as they come.
+    void ReserveChildren(int count) {
+        _children.reserve(_children.size() + static_cast<std::size_t>(std::max(0, count)));
+    }
     [[nodiscard]] SceneObject& GetChild(int index) const { return *_children.at(index); }
     // First direct child with that name, or nullptr.
     [[nodiscard]] SceneObject* FindChild(std::string_view name) const;

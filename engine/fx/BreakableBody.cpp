@@ -103,6 +103,11 @@ void FragmentSystem::Prepare(const BreakableBody& like) {
         _rehearsedGrid = grid;
     }
     Memory::Prepare(_rehearsedPeaks, _maxFragments, pieces);
+    // The lists a cap's worth of pieces join (and leave) grow now too.
+    Scene& scene = GetScene();
+    scene.ReserveDestroys(_maxFragments);
+    if (SceneObject* parent = like._fragmentParent.Get()) parent->ReserveChildren(_maxFragments);
+    scene.GetSystem<PhysicsWorld>().Reserve(_maxFragments, _maxFragments);
 }
 
 void FragmentSystem::Prune() {

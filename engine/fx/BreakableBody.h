@@ -125,6 +125,7 @@ public:
     [[nodiscard]] const PoolVector<Ref<SceneObject>>& Fragments() const { return _fragments; }
 
 private:
+    friend class FragmentSystem;
     Rigidbody* EnsureBody();
 
     SimulationType _simulationType = SimulationType::Static;

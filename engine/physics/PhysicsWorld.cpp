@@ -7,6 +7,7 @@
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <btBulletDynamicsCommon.h>
 
 #include "engine/core/Scene.h"
@@ -25,6 +26,8 @@ constexpr float ContactOffset = 0.01f;
 // Casts longer than this lose too much precision in single-precision Bullet.
 constexpr float LongestCast = 10000.0f;
 constexpr float SmallestCastRadius = 1e-4f;
+// Contact points a resting box keeps (a face on the ground), for the room made ahead of a burst.
+constexpr int ContactsPerBody = 4;
 
 std::uint64_t PairKey(std::uint32_t a, std::uint32_t b) {
     if (a > b) std::swap(a, b);
@@ -132,10 +135,22 @@ struct PhysicsWorld::Bullet {
         return info;
     }
 
+    // The solver's per-step arrays keep their storage from step to step; room is made ahead for a
+    // step busier than any before.
+    struct Solver : btSequentialImpulseConstraintSolver {
+        void Reserve(int bodies, int contacts) {
+            m_tmpSolverBodyPool.reserve(bodies);
+            m_tmpSolverContactConstraintPool.reserve(contacts);
+            m_tmpSolverContactFrictionConstraintPool.reserve(contacts);
+            m_orderTmpConstraintPool.reserve(contacts);
+            m_orderFrictionConstraintPool.reserve(contacts);
+        }
+    };
+
     btDefaultCollisionConfiguration configuration{PoolSizes()};
     Dispatcher dispatcher;
     btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
+    Solver solver;
     btDiscreteDynamicsWorld world;
     Filter filter;
 
@@ -359,6 +374,26 @@ Collider* PhysicsWorld::ColliderOf(const btCollisionObject& object, int childInd
 }
 
 // ---- Registration ----
+
+void PhysicsWorld::Reserve(int bodies, int colliders) {
+    bodies = std::max(0, bodies);
+    colliders = std::max(0, colliders);
+    _bodies.reserve(_bodies.size() + static_cast<std::size_t>(bodies));
+    _bodyByObject.reserve(_bodyByObject.size() + static_cast<std::size_t>(bodies));
+    _colliders.reserve(_colliders.size() + static_cast<std::size_t>(colliders));
+    _checks.reserve(_checks.size() + static_cast<std::size_t>(colliders));
+    _awaitingBody.reserve(_awaitingBody.size() + static_cast<std::size_t>(colliders));
+    // Bullet's side: its object list, the islands' union-find (sized to every object each step,
+    // then back) and the solver's arrays, a few contacts per body.
+    btDiscreteDynamicsWorld& world = _bullet->world;
+    const int objects = world.getNumCollisionObjects() + bodies + colliders;
+    world.getCollisionObjectArray().reserve(objects);
+    btUnionFind& islands = world.getSimulationIslandManager()->getUnionFind();
+    const int elements = islands.getNumElements();
+    islands.allocate(objects);
+    islands.allocate(elements);
+    _bullet->solver.Reserve(objects + 1, ContactsPerBody * objects);
+}
 
 namespace {
 template <class List, class T>

@@ -56,6 +56,10 @@ public:
     [[nodiscard]] int PhysicsOrder() const override { return SystemOrder::PhysicsWorld; }
     void PhysicsTick() override;
 
+    // Room for `bodies` more bodies and `colliders` more colliders than the world holds now, in its
+    // lists and in Bullet's step arrays, so that a burst of them (a crash's fragments) finds it made.
+    void Reserve(int bodies, int colliders);
+
     [[nodiscard]] glm::vec3 GetGravity() const { return _gravity; }
     void SetGravity(const glm::vec3& gravity);
 
