@@ -1,7 +1,8 @@
 // Whole races in the real scene: the autoplayer's race from the first touch to the pop-up with a
 // place for every finisher; bots that sense no wall never throw; the player's wall sphere lights
-// walls as they come into reach and drops them as they leave or crash; and the executable's
-// autoplayed ten races come out the same for the same seed.
+// walls as they come into reach and drops them as they leave or crash; wall crashes take their
+// memory from what the load made ready; and the executable's autoplayed ten races come out the
+// same for the same seed.
 #include "tests/integration/RaceTestFixture.h"
 
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <map>
 #include <set>
 
+#include "engine/core/Memory.h"
 #include "engine/physics/Collider.h"
 #include "game/characters/BotControl.h"
 #include "game/characters/BotWallSensor.h"
@@ -62,6 +64,37 @@ TEST_F(RaceTest, AnAutoplayedRaceRunsFromTheFirstTouchToThePopupAndEveryFinisher
         EXPECT_TRUE(bot.character->HasEnteredFinish());
         EXPECT_FALSE(bot.control->IsEnabled()) << "a bot stops deciding at its finish";
     }
+}
+
+// Crashes take their pieces' memory from what the level's load made ready: over a whole race, the
+// frames where a wall breaks ask the heap for next to nothing (fragments gone before give their
+// blocks back; the lists the pieces join were grown ahead).
+TEST_F(RaceTest, WallCrashesInARaceTakeTheirMemoryFromWhatTheLoadMadeReady) {
+    std::vector<glm::vec2> walls;
+    for (int i = 0; i < 24; ++i) walls.push_back({(i % 3 - 1) * 3.5f, 12.0f + 5.0f * static_cast<float>(i)});
+    Start(MakeLevel(4, 140, walls));
+    session->RunFrames(2);
+    Autoplayer finger(*session);
+    auto crashed = [&] {
+        int count = 0;
+        for (const Wall* wall : Walls()) count += wall->HasBeenCrashed() ? 1 : 0;
+        return count;
+    };
+    int crashFrames = 0;
+    long long taken = 0;
+    for (int frame = 0; frame < 60 * 60 && session->Races().empty(); ++frame) {
+        finger.Update();
+        const int before = crashed();
+        const long long heap = Engine::Memory::GetStats().heapBlocks;
+        session->RunFrame();
+        if (crashed() <= before) continue;
+        ++crashFrames;
+        taken += Engine::Memory::GetStats().heapBlocks - heap;
+    }
+    EXPECT_GE(crashFrames, 10);
+    // Not quite none: Bullet's pair cache doubles on its own (it has no way to make room ahead),
+    // and a racer's throw may start in a crash's frame. Unprepared, it is about one per crash.
+    EXPECT_LT(taken, crashFrames / 4);
 }
 
 // The end camera looks back along the track: once the player is in, a crashed wall stays down
