@@ -5,7 +5,8 @@
 // on tracks of 20 to 200 walls, so the engine's share (syncing transforms, writing poses back,
 // notifications) shows as a ratio that should not grow with the track. Bullet's side includes the
 // broadphase update of the moved sensors, which the engine does just before the step (Bullet's step
-// does it for active objects in a program of Bullet alone).
+// does it for active objects in a program of Bullet alone). The sensors do not listen for the ground,
+// as in the game scene.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -113,6 +114,8 @@ BENCHMARK(BM_SphereCasts)->Iterations(20)->Unit(benchmark::kMillisecond);
 // beside them, as in a race between crashes.
 struct WallTrack {
     explicit WallTrack(int walls) : world(scene.GetSystem<Engine::PhysicsWorld>()) {
+        // As the game scene has it: the sensors do not listen for the ground.
+        world.IgnoreLayerTriggers(Layers::WallSensor, Layers::Ground);
         auto& ground = scene.CreateObject("Ground");
         ground.SetLayer(Layers::Ground);
         ground.GetTransform().SetPosition({0, -0.5f, walls + 10.0f});

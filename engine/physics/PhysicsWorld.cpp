@@ -89,6 +89,8 @@ struct PhysicsWorld::Bullet {
             }
             return;
         }
+        // Keeps what its first test made (its contact manifold, in its place among the others).
+        if (pair.m_algorithm && self.owner->LeftAlone(a, b)) return;
         btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
     }
 
@@ -250,6 +252,7 @@ PhysicsWorld::PhysicsWorld(Scene& scene) : SceneSystem(scene), _bullet(std::make
     [[maybe_unused]] const bool kept = BulletMemory::IsInstalled();
     assert(kept && "Bullet's memory is kept on free lists from start-up");
     std::fill(std::begin(_layerMasks), std::end(_layerMasks), Layers::AllMask);
+    std::fill(std::begin(_triggerMasks), std::end(_triggerMasks), Layers::AllMask);
     _bullet->world.setGravity(ToBullet(_gravity));
     _triggers.reserve(64);
     _previousTriggers.reserve(64);
@@ -310,6 +313,34 @@ void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
 bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
     assert(a >= 0 && a < Layers::Count && b >= 0 && b < Layers::Count && "layers are 0..31");
     return (_layerMasks[a] & Layers::Mask(b)) == 0;
+}
+
+void PhysicsWorld::IgnoreLayerTriggers(int a, int b, bool ignore) {
+    assert(a >= 0 && a < Layers::Count && b >= 0 && b < Layers::Count && "layers are 0..31");
+    if (ignore) {
+        _triggerMasks[a] &= ~Layers::Mask(b);
+        _triggerMasks[b] &= ~Layers::Mask(a);
+    } else {
+        _triggerMasks[a] |= Layers::Mask(b);
+        _triggerMasks[b] |= Layers::Mask(a);
+    }
+}
+
+bool PhysicsWorld::GetIgnoreLayerTriggers(int a, int b) const {
+    assert(a >= 0 && a < Layers::Count && b >= 0 && b < Layers::Count && "layers are 0..31");
+    return (_triggerMasks[a] & Layers::Mask(b)) == 0;
+}
+
+bool PhysicsWorld::ReportsIgnored(const Collider& a, const Collider& b) const {
+    return (a._trigger || b._trigger) && (_triggerMasks[a.GetLayer()] & Layers::Mask(b.GetLayer())) == 0;
+}
+
+bool PhysicsWorld::LeftAlone(const btCollisionObject& a, const btCollisionObject& b) const {
+    // A body's compound shape makes its pairs' contacts as its children meet, so only pairs of
+    // plain colliders (one manifold, made at the first test) are left alone.
+    if (a.getUserIndex() != BulletKind::Collider || b.getUserIndex() != BulletKind::Collider) return false;
+    return ReportsIgnored(*static_cast<const Collider*>(a.getUserPointer()),
+                          *static_cast<const Collider*>(b.getUserPointer()));
 }
 
 bool PhysicsWorld::ShouldMeet(const Collider& a, const Collider& b) const {
@@ -421,6 +452,7 @@ void PhysicsWorld::AddCollider(Collider& collider) {
     _colliders.insert(at, &collider);
     check.collider = &collider;
     KeepChain(check);
+    _runsKept = false;
     Rigidbody* owner = FindOwningBody(collider);
     if (!owner && BodyOnItsWay(collider)) {
         // Its body comes later in the same batch (a fragment, a character): join it then, rather
@@ -464,6 +496,7 @@ void PhysicsWorld::RemoveCollider(Collider& collider) {
     const auto at = std::find(_colliders.begin(), _colliders.end(), &collider);
     if (at == _colliders.end()) return;
     _checks.erase(_checks.begin() + (at - _colliders.begin()));
+    _runsKept = false;
     _colliders.erase(at);
 }
 
@@ -815,6 +848,55 @@ bool PhysicsWorld::ChainChangedSince(const ChainCheck& check) {
     return false;
 }
 
+bool PhysicsWorld::SyncCollider(Collider& collider, bool stepFollows) {
+    Rigidbody* owner = FindOwningBody(collider);
+    if (owner != collider._attachedBody) {  // re-parented
+        ReboxMovedTriggers();
+        Detach(collider);
+        Attach(collider, owner);
+        return false;
+    }
+    const Transform& transform = collider.GetTransform();
+    const glm::vec3 scale = transform.GetLossyScale();
+    if (collider._standalone) {
+        if (scale != collider._syncedScale) {
+            ReboxMovedTriggers();
+            ColliderShapeChanged(collider);
+        }
+        const glm::vec3 position = transform.TransformPoint(collider._center);
+        const glm::quat rotation = transform.GetRotation();
+        if (position != collider._syncedPosition || rotation != collider._syncedRotation) {
+            // A moved trigger's broadphase update waits for the step (see PhysicsTick);
+            // anything else that reaches Bullet goes after the waiting ones, as before.
+            const bool wait = stepFollows && collider._trigger;
+            if (!wait) ReboxMovedTriggers();
+            PlaceStandalone(collider, position, rotation, !wait);
+            if (wait) _reboxBeforeStep.push_back(&collider);
+        }
+    } else {
+        glm::vec3 position;
+        glm::quat rotation;
+        PoseBelow(collider, owner->GetSceneObject(), position, rotation);
+        if (position != collider._syncedPosition || rotation != collider._syncedRotation ||
+            scale != collider._syncedScale) {
+            owner->_rebuild = true;
+            return true;
+        }
+    }
+    return false;
+}
+
+void PhysicsWorld::KeepRuns() {
+    for (size_t i = _checks.size(); i-- > 0;) {
+        ChainCheck& check = _checks[i];
+        const bool joins = i + 1 < _checks.size() && check.length > 0 && _checks[i + 1].length > 0 &&
+                           _checks[i + 1].chain[0] == check.chain[0];
+        check.runEnd = joins ? _checks[i + 1].runEnd : static_cast<std::uint32_t>(i + 1);
+        check.runSince = 0;  // not known yet: the first pass looks at each
+    }
+    _runsKept = true;
+}
+
 void PhysicsWorld::SyncColliders(bool stepFollows) {
     bool rebuild = false;
     // The checks' `since` values are observed: subtree stamps are only sound against those.
@@ -823,48 +905,26 @@ void PhysicsWorld::SyncColliders(bool stepFollows) {
     if (version != _checksVersion) {
         for (ChainCheck& check : _checks) KeepChain(check);
         _checksVersion = version;
+        _runsKept = false;
     }
-    for (size_t i = 0; i < _checks.size(); ++i) {
-        ChainCheck& check = _checks[i];
-        // A collider whose transform chain did not change since the last look is in line (its
-        // owner can only change through a new parent, which marks the chain too).
-        if (!ChainChangedSince(check)) continue;
-        check.since = now;
-        Collider& collider = *check.collider;
-        Rigidbody* owner = FindOwningBody(collider);
-        if (owner != collider._attachedBody) {  // re-parented
-            ReboxMovedTriggers();
-            Detach(collider);
-            Attach(collider, owner);
+    if (!_runsKept) KeepRuns();
+    for (size_t i = 0; i < _checks.size();) {
+        ChainCheck& first = _checks[i];
+        const size_t end = first.runEnd;
+        // Nothing below their common top changed since the earliest of their last looks.
+        if (first.length > 0 && first.chain[0]->subtree <= first.runSince) {
+            i = end;
             continue;
         }
-        const Transform& transform = collider.GetTransform();
-        const glm::vec3 scale = transform.GetLossyScale();
-        if (collider._standalone) {
-            if (scale != collider._syncedScale) {
-                ReboxMovedTriggers();
-                ColliderShapeChanged(collider);
-            }
-            const glm::vec3 position = transform.TransformPoint(collider._center);
-            const glm::quat rotation = transform.GetRotation();
-            if (position != collider._syncedPosition || rotation != collider._syncedRotation) {
-                // A moved trigger's broadphase update waits for the step (see PhysicsTick);
-                // anything else that reaches Bullet goes after the waiting ones, as before.
-                const bool wait = stepFollows && collider._trigger;
-                if (!wait) ReboxMovedTriggers();
-                PlaceStandalone(collider, position, rotation, !wait);
-                if (wait) _reboxBeforeStep.push_back(&collider);
-            }
-        } else {
-            glm::vec3 position;
-            glm::quat rotation;
-            PoseBelow(collider, owner->GetSceneObject(), position, rotation);
-            if (position != collider._syncedPosition || rotation != collider._syncedRotation ||
-                scale != collider._syncedScale) {
-                owner->_rebuild = true;
-                rebuild = true;
-            }
+        for (; i < end; ++i) {
+            ChainCheck& check = _checks[i];
+            // A collider whose transform chain did not change since the last look is in line (its
+            // owner can only change through a new parent, which marks the chain too); either way
+            // it is in line as of now.
+            if (ChainChangedSince(check)) rebuild |= SyncCollider(*check.collider, stepFollows);
+            check.since = now;
         }
+        first.runSince = now;
     }
     if (!rebuild && !_rebuildPending) return;
     ReboxMovedTriggers();
@@ -934,6 +994,7 @@ void PhysicsWorld::GatherContacts() {
             if (point.getDistance() > (trigger ? 0.0f : ContactOffset)) continue;
             // Catches children of a multi-collider body that are filtered one by one.
             if (!ShouldMeet(*a, *b)) continue;
+            if (trigger && ReportsIgnored(*a, *b)) continue;
             glm::vec3 normal = FromBullet(point.m_normalWorldOnB);  // from B towards A
             if (a->_id > b->_id) {
                 std::swap(a, b);

@@ -69,6 +69,13 @@ public:
     // The layer collision matrix: colliders on layers a and b meet unless ignored. All meet at first.
     void IgnoreLayerCollision(int a, int b, bool ignore = true);
     [[nodiscard]] bool GetIgnoreLayerCollision(int a, int b) const;
+    // Trigger reports between colliders on layers a and b (one of them a trigger), for pairs that
+    // nobody listens to (a wall sensor and the ground): none when ignored. Unlike
+    // IgnoreLayerCollision, Bullet keeps such a pair of colliders without bodies as it was first
+    // met (tested once, then left alone), so every other pair keeps its place in Bullet's lists
+    // and the same contacts are solved in the same order.
+    void IgnoreLayerTriggers(int a, int b, bool ignore = true);
+    [[nodiscard]] bool GetIgnoreLayerTriggers(int a, int b) const;
 
     // Closest hit of a ray from origin along direction (need not be unit length) within maxDistance
     // against colliders on the layers of layerMask.
@@ -158,6 +165,8 @@ private:
     // Step phases.
     void SyncBodies();
     void SyncColliders(bool stepFollows);
+    // One collider whose chain changed; true when its body needs a rebuild.
+    bool SyncCollider(Collider& collider, bool stepFollows);
     // What the sync's change check reads, one per collider in _colliders' order, so that
     // passing over a quiet collider touches neither it nor its objects.
     struct ChainCheck {
@@ -168,8 +177,13 @@ private:
         // scene's structure stays the same (none kept: too deep, walk the objects).
         const Transform::Stamps* chain[Kept] = {};
         int length = 0;
+        // The checks from here that share this one's topmost transform end at runEnd; at the
+        // first of them, the least `since` among them (a quiet top passes them all over).
+        std::uint32_t runEnd = 0;
+        std::uint64_t runSince = 0;
     };
     static void KeepChain(ChainCheck& check);
+    void KeepRuns();
     // Transform::ChangedSince(check.since) on the collider's transform, from the kept chain:
     // a group whose subtree stamp is quiet is passed over at once.
     [[nodiscard]] static bool ChainChangedSince(const ChainCheck& check);
@@ -184,6 +198,10 @@ private:
     [[nodiscard]] bool ShouldMeet(const Collider& a, const Collider& b) const;
     [[nodiscard]] bool ObjectsMayMeet(const btCollisionObject& a, const btCollisionObject& b) const;
     [[nodiscard]] bool ObjectsMeet(const btCollisionObject& a, const btCollisionObject& b) const;
+    // A trigger pair on layers whose trigger reports are off.
+    [[nodiscard]] bool ReportsIgnored(const Collider& a, const Collider& b) const;
+    // A pair Bullet need not test again: two colliders without bodies whose reports are off.
+    [[nodiscard]] bool LeftAlone(const btCollisionObject& a, const btCollisionObject& b) const;
     // The collider a Bullet object (and, for a body's compound shape, child index) stands for.
     [[nodiscard]] static Collider* ColliderOf(const btCollisionObject& object, int childIndex);
     // Shared by the casts: a ray when radius < 0; fills `closest` or the nearest of `all`.
@@ -195,13 +213,15 @@ private:
     std::vector<Collider*> _colliders;                 // in the world, by id
     std::vector<ChainCheck> _checks;                   // beside _colliders
     std::uint64_t _checksVersion = ~std::uint64_t{0};  // the scene structure the chains were kept for
-    std::vector<Rigidbody*> _bodies;                   // in the world, by id
+    bool _runsKept = false;
+    std::vector<Rigidbody*> _bodies;  // in the world, by id
     // Nodes on the engine's free lists: a body per fragment comes and goes.
     std::unordered_map<const SceneObject*, Rigidbody*, std::hash<const SceneObject*>,
                        std::equal_to<const SceneObject*>,
                        PoolAllocator<std::pair<const SceneObject* const, Rigidbody*>>>
         _bodyByObject;
     std::uint32_t _layerMasks[Layers::Count];
+    std::uint32_t _triggerMasks[Layers::Count];  // the layers each layer's trigger pairs report
     std::unordered_set<std::uint64_t> _ignoredPairs;
     std::vector<Contact> _triggers, _previousTriggers, _collisions, _previousCollisions;
     std::vector<Collider*> _scratchColliders;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/physics/Layers.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/characters/AimMarker.h"
 #include "game/characters/PlayerFeverController.h"
@@ -49,6 +50,10 @@ GameSceneRefs BuildGameScene(Scene& scene, const LevelCatalogueSpec& catalogue, 
     Engine::ActiveSceneScope active(scene);
     Engine::ConstructionScope batch(scene);
     GameSceneRefs refs;
+    // The sensors and the finish line listen for walls and racers, never for the ground they sit in.
+    auto& physics = scene.GetSystem<Engine::PhysicsWorld>();
+    physics.IgnoreLayerTriggers(Layers::WallSensor, Layers::Ground);
+    physics.IgnoreLayerTriggers(Layers::FinishLine, Layers::Ground);
 
     SceneObject& containerObject = scene.CreateObject("Level Container");
     containerObject.GetTransform().SetPosition(tuning.levelContainerPosition);

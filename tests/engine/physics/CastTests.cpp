@@ -226,6 +226,7 @@ TEST_F(CastTest, GroupedStaticCollidersFollowEveryMove) {
          },
          {22, 21, 23}},
         {"the wall outside", [&] { moveZ(roots[0], 3); }, {25, 21, 23}},
+        {"the group again, the wall outside quiet", [&] { moveZ(&group, 2); }, {25, 23, 25}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

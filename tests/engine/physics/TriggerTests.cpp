@@ -2,6 +2,7 @@
 // trigger at run time, ignore pairs, the layer matrix and the delivery order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -172,6 +173,49 @@ TEST_F(TriggerTest, TheLayerMatrixKeepsLayersApartUntilAllowedAgain) {
     world.IgnoreLayerCollision(Layers::WallSensor, Layers::Wall, false);
     Tick();
     EXPECT_EQ(Take(), (Lines{"3 Zone enter Wall", "3 Zone stay Wall"}));
+}
+
+// Trigger reports switched off between two layers: the sensor hears nothing of the ground (alone or
+// as a body) while it still hears the wall, solids on those layers still collide, and the reports
+// come back when switched on again.
+TEST_F(TriggerTest, IgnoredTriggerReportsSilenceOnlyThoseLayers) {
+    auto& zone = Object("Zone", {0, 0, 0});
+    zone.SetLayer(Layers::WallSensor);
+    Sphere(zone, 2.0f, true);
+    Probe(zone);
+    auto& ground = Object("Ground", {0, -1, 0});
+    ground.SetLayer(Layers::Ground);
+    Box(ground, {10, 1, 10});
+    Probe(ground);
+    auto& wall = Object("Wall", {0, 0, 1});
+    wall.SetLayer(Layers::Wall);
+    Box(wall);
+    auto& lift = Object("Lift", {-1, 0, 0});
+    lift.SetLayer(Layers::Ground);
+    Box(lift, glm::vec3(0.5f));
+    Body(lift, true);
+    // A ball dropped on the ground away from the sensor.
+    auto& ball = Object("Ball", {4, 0, 0});
+    Sphere(ball, 0.25f);
+    Body(ball);
+
+    world.IgnoreLayerTriggers(Layers::WallSensor, Layers::Ground);
+    EXPECT_TRUE(world.GetIgnoreLayerTriggers(Layers::Ground, Layers::WallSensor));
+    EXPECT_FALSE(world.GetIgnoreLayerTriggers(Layers::Wall, Layers::WallSensor));
+    EXPECT_FALSE(world.GetIgnoreLayerCollision(Layers::Ground, Layers::WallSensor));
+    Tick(30);
+    Lines heard = Take();
+    const auto wallStays =
+        std::erase_if(heard, [](const std::string& line) { return line.ends_with(" Zone stay Wall"); });
+    EXPECT_EQ(wallStays, 30u);
+    EXPECT_EQ(heard, (Lines{"1 Zone enter Wall", "12 Ground hit Ball"}));
+    EXPECT_NEAR(ball.GetTransform().GetPosition().y, -0.25f, 0.02f) << "the ball rests on the ground";
+
+    world.IgnoreLayerTriggers(Layers::WallSensor, Layers::Ground, false);
+    Tick();
+    EXPECT_EQ(Take(), (Lines{"31 Zone enter Ground", "31 Ground enter Zone", "31 Zone enter Lift",
+                             "31 Zone stay Ground", "31 Ground stay Zone", "31 Zone stay Wall",
+                             "31 Zone stay Lift"}));
 }
 
 TEST_F(TriggerTest, NotificationsFollowColliderCreationOrderAndExitsComeFirst) {
