@@ -12,6 +12,7 @@
 #include <array>
 #include <cstddef>
 #include <new>
+#include <string>
 #include <vector>
 
 namespace Engine::Memory {
@@ -94,5 +95,8 @@ struct PoolAllocator {
 
 template <class T>
 using PoolVector = std::vector<T, PoolAllocator<T>>;
+// A std::string on the lists, for texts rewritten all along (its storage beyond the short-string
+// buffer comes from them).
+using PoolString = std::basic_string<char, std::char_traits<char>, PoolAllocator<char>>;
 
 }  // namespace Engine

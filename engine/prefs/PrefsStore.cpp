@@ -110,8 +110,8 @@ std::string UtcTimestamp() {
 }
 
 // Floats compare by bits so -0 and NaN values count as changes and survive a round trip.
-bool SameValue(const std::variant<int, float, std::string>& a,
-               const std::variant<int, float, std::string>& b) {
+template <class Value>
+bool SameValue(const Value& a, const Value& b) {
     if (a.index() != b.index()) return false;
     if (const float* left = std::get_if<float>(&a)) {
         const float right = std::get<float>(b);
@@ -219,7 +219,7 @@ float PrefsStore::GetFloat(std::string_view key, float defaultValue) const {
 std::string PrefsStore::GetString(std::string_view key, std::string_view defaultValue) const {
     const auto found = _values.find(key);
     if (found != _values.end()) {
-        if (const std::string* value = std::get_if<std::string>(&found->second)) return *value;
+        if (const PoolString* value = std::get_if<PoolString>(&found->second)) return std::string(*value);
     }
     return std::string(defaultValue);
 }
@@ -231,7 +231,17 @@ void PrefsStore::SetFloat(std::string_view key, float value) {
     Set(key, value);
 }
 void PrefsStore::SetString(std::string_view key, std::string_view value) {
-    Set(key, std::string(value));
+    // A text rewritten in place keeps its storage.
+    const auto found = _values.find(key);
+    if (found != _values.end()) {
+        if (PoolString* text = std::get_if<PoolString>(&found->second)) {
+            if (*text == value) return;
+            text->assign(value);
+            MarkChanged(key);
+            return;
+        }
+    }
+    Set(key, PoolString(value));
 }
 
 void PrefsStore::Set(std::string_view key, Value value) {
@@ -240,8 +250,12 @@ void PrefsStore::Set(std::string_view key, Value value) {
         if (SameValue(found->second, value)) return;
         found->second = std::move(value);
     } else {
-        _values.emplace(std::string(key), std::move(value));
+        _values.emplace(PoolString(key), std::move(value));
     }
+    MarkChanged(key);
+}
+
+void PrefsStore::MarkChanged(std::string_view key) {
     if (_dirtyKeys.find(key) == _dirtyKeys.end()) _dirtyKeys.emplace(key);
 }
 
@@ -261,7 +275,7 @@ void PrefsStore::DeleteKey(std::string_view key) {
     const auto found = _values.find(key);
     if (found == _values.end()) return;
     _values.erase(found);
-    if (_dirtyKeys.find(key) == _dirtyKeys.end()) _dirtyKeys.emplace(key);
+    MarkChanged(key);
 }
 
 void PrefsStore::DeleteAll() {
@@ -273,7 +287,7 @@ void PrefsStore::DeleteAll() {
 std::vector<std::string> PrefsStore::Keys() const {
     std::vector<std::string> keys;
     keys.reserve(_values.size());
-    for (const auto& [key, value] : _values) keys.push_back(key);
+    for (const auto& [key, value] : _values) keys.emplace_back(key);
     return keys;
 }
 
@@ -285,11 +299,14 @@ bool PrefsStore::Save(std::chrono::milliseconds lockWait) {
                    "opened) and writing would overwrite them; the changes are not saved");
         return false;
     }
-    const std::string kept = "; pending changes kept for the next save: " +
-                             std::to_string(_dirtyKeys.size() + (_clearAll ? 1 : 0));
+    // Only a failed save says it: a good one builds no text.
+    const auto kept = [this] {
+        return "; pending changes kept for the next save: " +
+               std::to_string(_dirtyKeys.size() + (_clearAll ? 1 : 0));
+    };
     // A store that never reached its file tries again: the directory may exist by now.
     if (!_db && !Connect(lockWait)) {
-        Log::Error("Saving preferences to " + DisplayName() + " failed: the file cannot be opened" + kept);
+        Log::Error("Saving preferences to " + DisplayName() + " failed: the file cannot be opened" + kept());
         return false;
     }
     std::string reason;
@@ -299,7 +316,7 @@ bool PrefsStore::Save(std::chrono::milliseconds lockWait) {
     sqlite3_busy_timeout(_db, 0);
     if (!written) {
         if (!busy) {
-            Log::Error("Saving preferences to " + DisplayName() + " failed: " + reason + kept);
+            Log::Error("Saving preferences to " + DisplayName() + " failed: " + reason + kept());
         } else if (!_retryPending) {
             Log::Warning("Preferences file " + DisplayName() + " is busy (" + reason +
                          "): another process holds it; the changes stay pending and are saved once it is "
@@ -435,15 +452,15 @@ bool PrefsStore::LoadRows(std::string& reason) {
         return false;
     }
     // Rows are gathered apart so a failure half-way leaves the store as it was.
-    std::map<std::string, Value, std::less<>> loaded;
+    std::map<PoolString, Value, std::less<>> loaded;
     int code = SQLITE_OK;
     while ((code = sqlite3_step(select)) == SQLITE_ROW) {
         if (sqlite3_column_type(select, 0) != SQLITE_TEXT) {
             Log::Warning("Preferences file " + DisplayName() + ": skipping a row whose key is not text");
             continue;
         }
-        std::string key(reinterpret_cast<const char*>(sqlite3_column_text(select, 0)),
-                        static_cast<size_t>(sqlite3_column_bytes(select, 0)));
+        PoolString key(reinterpret_cast<const char*>(sqlite3_column_text(select, 0)),
+                       static_cast<size_t>(sqlite3_column_bytes(select, 0)));
         // Changes made before the file was reached win over what it holds.
         if (_clearAll || _dirtyKeys.find(key) != _dirtyKeys.end()) continue;
 
@@ -470,8 +487,8 @@ bool PrefsStore::LoadRows(std::string& reason) {
             }
         } else if (typeCode == kStringType) {
             if (valueType == SQLITE_TEXT) {
-                value = std::string(reinterpret_cast<const char*>(sqlite3_column_text(select, 2)),
-                                    static_cast<size_t>(sqlite3_column_bytes(select, 2)));
+                value = PoolString(reinterpret_cast<const char*>(sqlite3_column_text(select, 2)),
+                                   static_cast<size_t>(sqlite3_column_bytes(select, 2)));
             } else {
                 problem = "its text value is not text";
             }
@@ -481,7 +498,8 @@ bool PrefsStore::LoadRows(std::string& reason) {
         if (value) {
             loaded.insert_or_assign(std::move(key), std::move(*value));
         } else {
-            Log::Warning("Preferences file " + DisplayName() + ": skipping key '" + key + "': " + problem);
+            Log::Warning("Preferences file " + DisplayName() + ": skipping key '" + std::string(key) +
+                         "': " + problem);
         }
     }
     if (code != SQLITE_DONE) {
@@ -518,7 +536,7 @@ bool PrefsStore::WritePending(std::string& reason, bool& busy) {
         return false;
     }
     if (_clearAll && !run(_deleteAll)) return abandon();
-    for (const std::string& key : _dirtyKeys) {
+    for (const PoolString& key : _dirtyKeys) {
         const auto found = _values.find(key);
         sqlite3_stmt* statement = found == _values.end() ? _delete : _upsert;
         sqlite3_bind_text(statement, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
@@ -531,7 +549,7 @@ bool PrefsStore::WritePending(std::string& reason, bool& busy) {
                 sqlite3_bind_int(statement, 2, kFloatType);
                 sqlite3_bind_double(statement, 3, *real);
             } else {
-                const std::string& text = std::get<std::string>(value);
+                const PoolString& text = std::get<PoolString>(value);
                 sqlite3_bind_int(statement, 2, kStringType);
                 sqlite3_bind_text(statement, 3, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
             }

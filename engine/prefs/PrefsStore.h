@@ -15,6 +15,7 @@
 #include <variant>
 #include <vector>
 
+#include "engine/core/Memory.h"
 #include "engine/platform/Files.h"  // DefaultDataDirectory, where the file lives
 
 struct sqlite3;
@@ -97,12 +98,15 @@ public:
     [[nodiscard]] std::uint64_t SavesWritten() const { return _savesWritten; }
 
 private:
-    using Value = std::variant<int, float, std::string>;
+    // Keys and texts live on the engine's free lists: a save in the middle of play, which rewrites
+    // them and marks them changed, takes its memory from storage given back before.
+    using Value = std::variant<int, float, PoolString>;
     enum class OpenResult { Opened, Corrupt, Unavailable, Busy };
 
     PrefsStore(std::string path, PrefsOpenOptions options);
 
     void Set(std::string_view key, Value value);
+    void MarkChanged(std::string_view key);
     // Opens the connection and merges the stored rows under the pending changes; false when the
     // store has no connection afterwards (reported in the log).
     bool Connect(std::chrono::milliseconds lockWait);
@@ -115,9 +119,9 @@ private:
 
     std::string _path;
     PrefsOpenOptions _options;
-    std::map<std::string, Value, std::less<>> _values;
+    std::map<PoolString, Value, std::less<>, PoolAllocator<std::pair<const PoolString, Value>>> _values;
     // Keys changed or deleted since the last save; their current state is in _values.
-    std::set<std::string, std::less<>> _dirtyKeys;
+    std::set<PoolString, std::less<>, PoolAllocator<PoolString>> _dirtyKeys;
     bool _clearAll = false;
     bool _notLoaded = false;
     // A save found the file busy; the frame loop retries it from _nextRetry on.

@@ -30,7 +30,10 @@ void Serializer::Save(ISerializableComponent& component, bool updateStorage) {
 
 void Serializer::Save(ISerializableComponent& component, Engine::PrefsStore& prefs, bool updateStorage) {
     component.ValidateSerializationSettings();
-    const std::string text = GetSerializableStringFromStatesDictionary(component.GetSerializableStates());
+    // Kept from save to save, so a save in the middle of play reuses the room of the last one.
+    thread_local std::string text;
+    text.clear();
+    AppendSerializableString(component.GetSerializableStates(), text);
     prefs.SetString(component.GetSerializationSettings().Key(), text);
     if (updateStorage) prefs.Save();
 }
@@ -57,16 +60,20 @@ bool Serializer::Load(ISerializableComponent& component, Engine::PrefsStore& pre
 
 std::string Serializer::GetSerializableStringFromStatesDictionary(const StatesDictionary& statesDictinary) {
     std::string text;
+    AppendSerializableString(statesDictinary, text);
+    return text;
+}
+
+void Serializer::AppendSerializableString(const StatesDictionary& statesDictinary, std::string& text) {
     for (const auto& [name, valueText] : statesDictinary) {
         // A separator in a name would split the entry differently when read back.
         assert(name.find(KeySeparator) == std::string::npos &&
                name.find(EndingSeparator) == std::string::npos && "a saved field name contains '!' or ';'");
         text += name;
         text += KeySeparator;
-        text += SerializationUtils::FromObjectToString(valueText);
+        text += valueText;
         text += EndingSeparator;
     }
-    return text;
 }
 
 StatesDictionary Serializer::GetStateDictinaryFromSerializableString(std::string_view serializableString) {

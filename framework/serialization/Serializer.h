@@ -35,6 +35,8 @@ public:
     // The stored text of `statesDictinary`: name, "!", value text, ";" for each entry in order.
     [[nodiscard]] static std::string GetSerializableStringFromStatesDictionary(
         const StatesDictionary& statesDictinary);
+    // The same text appended to `text`.
+    static void AppendSerializableString(const StatesDictionary& statesDictinary, std::string& text);
     // The fields of a stored text. Pieces between ";" that are empty are skipped; a value text ends at its
     // first "!". Throws SerializationException for a piece without "!" or a field name given twice.
     [[nodiscard]] static StatesDictionary GetStateDictinaryFromSerializableString(

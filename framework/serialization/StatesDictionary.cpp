@@ -4,9 +4,9 @@
 
 namespace OsprelGames::Serialization {
 
-void StatesDictionary::Add(std::string name, std::string valueText) {
+void StatesDictionary::Add(std::string_view name, std::string valueText) {
     assert(!Contains(name) && "a field name is added twice to the saved states");
-    _entries.emplace_back(std::move(name), std::move(valueText));
+    _entries.emplace_back(Engine::PoolString(name), std::move(valueText));
 }
 
 const std::string* StatesDictionary::Find(std::string_view name) const {

@@ -201,6 +201,20 @@ TEST(PrefsStoreTest, OnlyRealChangesMakeTheStoreDirty) {
     EXPECT_TRUE(store->IsDirty());
     EXPECT_TRUE(store->Save());
     EXPECT_EQ(store->Path(), "");
+
+    // Texts are rewritten in place: the same text is no change, a shorter one replaces it whole.
+    const std::string longText(40, 'x');
+    store->SetString("t", longText);
+    EXPECT_TRUE(store->Save());
+    store->SetString("t", longText);
+    EXPECT_FALSE(store->IsDirty());
+    store->SetString("t", "short");
+    EXPECT_TRUE(store->IsDirty());
+    EXPECT_EQ(store->GetString("t"), "short");
+    store->SetInt("t", 5);
+    store->SetString("t", "5");
+    EXPECT_EQ(store->TypeOf("t"), PrefsStore::ValueType::String);
+    EXPECT_EQ(store->GetInt("t", -1), -1);
 }
 
 TEST_F(PrefsFileTest, SavedValuesSurviveAReopenExactly) {

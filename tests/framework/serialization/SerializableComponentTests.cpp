@@ -157,7 +157,7 @@ TEST_F(SerializableComponentTest, SavesTheDemoTextAndOnlyItsMarkedFields) {
     std::apply([&](const auto&... field) { (marked.emplace_back(field.name), ...); },
                DemoComponent::PrefsValues());
     std::vector<std::string> saved;
-    for (const auto& [name, value] : built.demo->GetSerializableStates()) saved.push_back(name);
+    for (const auto& [name, value] : built.demo->GetSerializableStates()) saved.emplace_back(name);
     EXPECT_EQ(marked, saved);
 }
 
