@@ -50,10 +50,13 @@ GameSceneRefs BuildGameScene(Scene& scene, const LevelCatalogueSpec& catalogue, 
     Engine::ActiveSceneScope active(scene);
     Engine::ConstructionScope batch(scene);
     GameSceneRefs refs;
-    // The sensors and the finish line listen for walls and racers, never for the ground they sit in.
+    // The sensors and the finish line listen for walls and racers, never for the ground they sit in,
+    // each other or the other racers' sensors.
     auto& physics = scene.GetSystem<Engine::PhysicsWorld>();
     physics.IgnoreLayerTriggers(Layers::WallSensor, Layers::Ground);
     physics.IgnoreLayerTriggers(Layers::FinishLine, Layers::Ground);
+    physics.IgnoreLayerTriggers(Layers::WallSensor, Layers::WallSensor);
+    physics.IgnoreLayerTriggers(Layers::WallSensor, Layers::FinishLine);
 
     SceneObject& containerObject = scene.CreateObject("Level Container");
     containerObject.GetTransform().SetPosition(tuning.levelContainerPosition);
