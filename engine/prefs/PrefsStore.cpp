@@ -16,6 +16,7 @@
 #include <optional>
 
 #include "engine/platform/Log.h"
+#include "engine/prefs/SqliteMemory.h"
 
 namespace Engine {
 
@@ -155,7 +156,10 @@ std::string MoveAside(const std::string& path, std::string& reason) {
 }  // namespace
 
 PrefsStore::PrefsStore(std::string path, PrefsOpenOptions options)
-    : _path(std::move(path)), _options(options) {}
+    : _path(std::move(path)), _options(options) {
+    // SQLite's blocks come from the engine's free lists (set up before main); asking links that in.
+    [[maybe_unused]] const bool listed = SqliteMemory::IsInstalled();
+}
 
 PrefsStore::~PrefsStore() {
     CloseConnection();
