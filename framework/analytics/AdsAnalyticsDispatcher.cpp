@@ -59,7 +59,7 @@ void AdsAnalyticsDispatcher::OnRvCompleted(const AdInfo& adInfo, bool isRewarded
 }
 
 std::shared_ptr<AnalyticsParameters> AdsAnalyticsDispatcher::GetAdCustomParams(const AdInfo& adInfo) {
-    auto parameters = std::make_shared<AnalyticsParameters>();
+    auto parameters = MakeAnalyticsParameters();
     if (CommonAnalyticsParamHelper* helper = _commonAnalyticsParamHelper.Get())
         helper->AddCohort(*parameters);
     parameters->SetString("Placement", adInfo.placement);

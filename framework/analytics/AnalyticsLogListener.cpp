@@ -48,6 +48,8 @@ void AnalyticsLogListener::OnUserDataFloatUpdated(const std::string& key, float 
 }
 
 void AnalyticsLogListener::Write(const AnalyticsEventData& data) {
+    // Nowhere to send it: the event's text is not built.
+    if (!_analyticsService && !_output) return;
     const nlohmann::ordered_json parameters =
         data.parameters ? ParametersToJson(*data.parameters) : nlohmann::ordered_json::object();
     if (_analyticsService) _analyticsService->DesignEvent(data.name, parameters);
@@ -55,6 +57,7 @@ void AnalyticsLogListener::Write(const AnalyticsEventData& data) {
 }
 
 void AnalyticsLogListener::WriteUserData(std::string_view key, const nlohmann::ordered_json& value) {
+    if (!_analyticsService && !_output) return;
     if (_analyticsService) _analyticsService->UserProperty(key, value);
     if (_output) *_output << "analytics: user " << key << ' ' << Engine::ToJsonText(value) << std::endl;
 }

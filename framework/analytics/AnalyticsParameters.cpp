@@ -6,10 +6,15 @@
 #include <limits>
 #include <optional>
 
+#include "engine/core/Memory.h"
 #include "engine/platform/CharConv.h"
 #include "engine/platform/Json.h"
 
 namespace OsprelGames::Analytics {
+
+std::shared_ptr<AnalyticsParameters> MakeAnalyticsParameters() {
+    return std::allocate_shared<AnalyticsParameters>(Engine::PoolAllocator<AnalyticsParameters>{});
+}
 
 namespace {
 

@@ -14,6 +14,8 @@
 #include <variant>
 #include <vector>
 
+#include "engine/core/Memory.h"
+
 namespace OsprelGames::Analytics {
 
 // An untyped parameter value; std::monostate is "none" (what a missing key reads as).
@@ -50,11 +52,14 @@ public:
     void Clear() { _entries.clear(); }
     [[nodiscard]] std::size_t Size() const { return _entries.size(); }
     [[nodiscard]] bool IsEmpty() const { return _entries.empty(); }
-    [[nodiscard]] typename std::vector<Entry>::const_iterator begin() const { return _entries.begin(); }
-    [[nodiscard]] typename std::vector<Entry>::const_iterator end() const { return _entries.end(); }
+    [[nodiscard]] typename Engine::PoolVector<Entry>::const_iterator begin() const {
+        return _entries.begin();
+    }
+    [[nodiscard]] typename Engine::PoolVector<Entry>::const_iterator end() const { return _entries.end(); }
 
 private:
-    std::vector<Entry> _entries;
+    // On the engine's free lists: every event builds its maps anew.
+    Engine::PoolVector<Entry> _entries;
 };
 
 // One typed map of a parameter record, with the two parallel lists its stored form is made of.
@@ -184,6 +189,9 @@ private:
     AnalyticsParameterDictionary<std::string> _strings;
     AnalyticsParameterDictionary<AnalyticsValue> _objects;
 };
+
+// A new, empty record on the engine's free lists: events are built all race long.
+[[nodiscard]] std::shared_ptr<AnalyticsParameters> MakeAnalyticsParameters();
 
 // What a listener receives: the event name and its record (shared; not changed after it is sent).
 struct AnalyticsEventData {

@@ -55,24 +55,24 @@ void GenericAnalyticsDispatcher::CustomEventWithDefaultParams(
 }
 
 void GenericAnalyticsDispatcher::CustomEventWithDefaultParamsInternal(std::string_view eventName) {
-    CustomEventWithDefaultParamsInternal(eventName, std::make_shared<AnalyticsParameters>());
+    CustomEventWithDefaultParamsInternal(eventName, MakeAnalyticsParameters());
 }
 
 void GenericAnalyticsDispatcher::CustomEventWithDefaultParamsInternal(
     std::string_view eventName, std::shared_ptr<AnalyticsParameters> parameters) {
-    if (!parameters) parameters = std::make_shared<AnalyticsParameters>();
+    if (!parameters) parameters = MakeAnalyticsParameters();
     if (CommonAnalyticsParamHelper* helper = _commonAnalyticsParamHelper.Get())
         helper->AddCohort(*parameters);
     CustomEventInternal(eventName, std::move(parameters));
 }
 
 void GenericAnalyticsDispatcher::CustomEventInternal(std::string_view eventName) {
-    CustomEventInternal(eventName, std::make_shared<AnalyticsParameters>());
+    CustomEventInternal(eventName, MakeAnalyticsParameters());
 }
 
 void GenericAnalyticsDispatcher::CustomEventInternal(std::string_view eventName,
                                                      std::shared_ptr<AnalyticsParameters> parameters) {
-    if (!parameters) parameters = std::make_shared<AnalyticsParameters>();
+    if (!parameters) parameters = MakeAnalyticsParameters();
     const AnalyticsEventData data{std::string(eventName), std::move(parameters)};
     ForEachListener([&](IGenericAnalyticsListener& listener) { listener.OnCustomEvent(data); });
 }

@@ -28,7 +28,7 @@ void IAPAnalyticsDispatcher::OnDestroy() {
 }
 
 void IAPAnalyticsDispatcher::OnIAPPurchasingProcessed(const IAPPurchasingInfo& purchasingInfo) {
-    auto parameters = std::make_shared<AnalyticsParameters>();
+    auto parameters = MakeAnalyticsParameters();
     AddPurchasingInfoParams(*parameters, purchasingInfo);
     const AnalyticsEventData data(std::string(AnalyticsEventNames::IapKey), std::move(parameters));
     ForEachListener(

@@ -33,7 +33,7 @@ void LevelAnalyticsDispatcher::OnDestroy() {
 }
 
 void LevelAnalyticsDispatcher::OnLevelStart(int levelIndex) {
-    auto parameters = std::make_shared<AnalyticsParameters>();
+    auto parameters = MakeAnalyticsParameters();
     if (CommonAnalyticsParamHelper* helper = _commonAnalyticsParamHelper.Get())
         helper->AddCommonParams(*parameters);
     AddCurrentLevel(*parameters, levelIndex);
@@ -58,7 +58,7 @@ void LevelAnalyticsDispatcher::AddCurrentLevel(AnalyticsParameters& parameters, 
 }
 
 std::shared_ptr<AnalyticsParameters> LevelAnalyticsDispatcher::LevelEndParameters(int levelIndex) {
-    auto parameters = std::make_shared<AnalyticsParameters>();
+    auto parameters = MakeAnalyticsParameters();
     if (CommonAnalyticsParamHelper* helper = _commonAnalyticsParamHelper.Get())
         helper->AddCommonParams(*parameters);
     const InLevelTimeProvider* time = _inLevelTimeProvider.Get();

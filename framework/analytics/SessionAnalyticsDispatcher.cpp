@@ -44,7 +44,7 @@ void SessionAnalyticsDispatcher::OnDestroy() {
 void SessionAnalyticsDispatcher::OnFirstRun() {
     if (_totalPlayedSessionCountProvider)
         _totalPlayedSessionCountProvider->FirstRunEvent.Unsubscribe(_firstRunToken);
-    auto parameters = std::make_shared<AnalyticsParameters>();
+    auto parameters = MakeAnalyticsParameters();
     if (CommonAnalyticsParamHelper* helper = _commonAnalyticsParamHelper.Get())
         helper->AddCohort(*parameters);
     const AnalyticsEventData data(std::string(AnalyticsEventNames::FirstRunKey), std::move(parameters));
@@ -63,7 +63,7 @@ void SessionAnalyticsDispatcher::OnExitEventHandler(const EventDistributionInfo&
 
 std::shared_ptr<AnalyticsParameters> SessionAnalyticsDispatcher::DistributionParameters(
     const EventDistributionInfo& info) {
-    auto parameters = std::make_shared<AnalyticsParameters>();
+    auto parameters = MakeAnalyticsParameters();
     if (CommonAnalyticsParamHelper* helper = _commonAnalyticsParamHelper.Get())
         helper->AddCommonParams(*parameters);
     EventDistributionParams(*parameters, info);
@@ -80,7 +80,7 @@ void SessionAnalyticsDispatcher::EventDistributionParams(AnalyticsParameters& pa
 }
 
 void SessionAnalyticsDispatcher::OnSessionDataUpdated(const AnalyticsParameters& sessionData) {
-    auto parameters = std::make_shared<AnalyticsParameters>();
+    auto parameters = MakeAnalyticsParameters();
     if (CommonAnalyticsParamHelper* helper = _commonAnalyticsParamHelper.Get())
         helper->AddCommonParams(*parameters);
     parameters->Set(sessionData);

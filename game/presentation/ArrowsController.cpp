@@ -39,18 +39,19 @@ void ArrowsController::OnFirstFrame() {
 }
 
 void ArrowsController::CreateArrows() {
-    const std::string where = "ArrowsController on \"" + GetSceneObject().GetName() + "\": ";
+    // Built only for a message: a good row asks for no text.
+    const auto where = [this] { return "ArrowsController on \"" + GetSceneObject().GetName() + "\": "; };
     if (!_start || !_end) {
-        Engine::Log::Error(where + "_start and _end must both be set; no arrows created");
+        Engine::Log::Error(where() + "_start and _end must both be set; no arrows created");
         return;
     }
     if (!(_arrowDistance > 0)) {
-        Engine::Log::Error(where + "_arrowDistance must be positive (is " + std::to_string(_arrowDistance) +
+        Engine::Log::Error(where() + "_arrowDistance must be positive (is " + std::to_string(_arrowDistance) +
                            "); no arrows created");
         return;
     }
     if (!_arrowItemPrefab) {
-        Engine::Log::Error(where + "_arrowItemPrefab is not set; no arrows created");
+        Engine::Log::Error(where() + "_arrowItemPrefab is not set; no arrows created");
         return;
     }
 
@@ -62,7 +63,7 @@ void ArrowsController::CreateArrows() {
         SceneObject& object = scene.Instantiate(_arrowItemPrefab, &GetSceneObject());
         ArrowItem* item = object.GetComponent<ArrowItem>();
         if (!item) {
-            Engine::Log::Error(where + "the arrow template gives no ArrowItem; no arrows created");
+            Engine::Log::Error(where() + "the arrow template gives no ArrowItem; no arrows created");
             scene.Destroy(object);
             return;
         }
