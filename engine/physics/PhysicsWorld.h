@@ -222,7 +222,10 @@ private:
         _bodyByObject;
     std::uint32_t _layerMasks[Layers::Count];
     std::uint32_t _triggerMasks[Layers::Count];  // the layers each layer's trigger pairs report
-    std::unordered_set<std::uint64_t> _ignoredPairs;
+    // On the free lists: a throw at a rival adds a pair and its end takes it out again.
+    std::unordered_set<std::uint64_t, std::hash<std::uint64_t>, std::equal_to<std::uint64_t>,
+                       PoolAllocator<std::uint64_t>>
+        _ignoredPairs;
     std::vector<Contact> _triggers, _previousTriggers, _collisions, _previousCollisions;
     std::vector<Collider*> _scratchColliders;
     std::vector<Collider*> _awaitingBody;     // colliders whose body is being created

@@ -11,6 +11,8 @@
 namespace Engine {
 
 EventSystem::EventSystem(Scene& scene) : SceneSystem(scene) {
+    // Room for the graphics of a full screen of UI, so a raycast allocates nothing.
+    _scratch.reserve(256);
     scene.GetInput().SetPointerOverUITest([this](glm::vec2 point) { return IsPointerOverUI(point); });
 }
 

@@ -18,6 +18,13 @@ class Wall;
 
 class PlayerWallSensor : public Component {
 public:
+    // More walls than the sensor ever holds at once, so sensing allocates nothing during a race.
+    static constexpr int ExpectedWalls = 32;
+    PlayerWallSensor() {
+        _walls.reserve(ExpectedWalls);
+        _crashTokens.reserve(ExpectedWalls);
+    }
+
     // Editor fields, set by the scene wiring
     Ref<PlayerFeverController> _feverController;
     // The sphere's radius outside and during fever, metres.
