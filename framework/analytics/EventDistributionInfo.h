@@ -2,6 +2,7 @@
 // The placement history of one session, oldest first: level starts, completions and failures,
 // interstitials and rewarded videos, as DistributionPlacements tags. Its stored form is a stored format:
 // {"_placements":["LvlSrt","Fs"]}.
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,8 @@ public:
     virtual ~EventDistributionInfo() = default;
 
     [[nodiscard]] virtual int Count() const { return static_cast<int>(_placements.size()); }
+    // Room for `count` placements, so appending up to there allocates nothing.
+    void Reserve(int count) { _placements.reserve(static_cast<std::size_t>(count > 0 ? count : 0)); }
     // Appends the newest placement.
     virtual void AddPlacement(std::string_view placement) { _placements.emplace_back(placement); }
     // Removes the first equal entry, if any.

@@ -12,6 +12,8 @@ using Serialization::SerializationUtils;
 
 void EventDistributionProvider::OnCreate() {
     Singleton::OnCreate();
+    // The history holds one more than the maximum for a moment before its oldest goes.
+    _currentDistributionInfo.Reserve(_maxPlacementsCount + 1);
     _sessionEventProvider = ApplicationSessionEventProvider::Instance();
     if (!_sessionEventProvider) {
         Detail::ReportMissingReference(*this, "EventDistributionProvider", "_sessionEventProvider",
