@@ -72,7 +72,7 @@ SceneObject& Scene::CreateObject(std::string name, SceneObject* parent) {
 SceneObject& Scene::Instantiate(const Template& prefab, SceneObject* parent) {
     assert(prefab && "Instantiate needs a template with a builder");
     ConstructionScope batch(*this);
-    SceneObject& top = prefab._builder(*this, parent);
+    SceneObject& top = (*prefab._builder)(*this, parent);
     // Named inside the batch, so creation hooks already see the template's name.
     top.SetName(prefab._name);
     return top;

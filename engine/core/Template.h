@@ -9,6 +9,7 @@
 //   });
 //   scene.Instantiate(wall, &track);
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -24,17 +25,26 @@ public:
 
     // No template: false in a test, and nothing to instantiate.
     Template() = default;
-    Template(std::string name, Builder builder) : _name(std::move(name)), _builder(std::move(builder)) {}
+    Template(std::string name, Builder builder)
+        : _name(std::move(name)), _builder(std::make_shared<const Builder>(std::move(builder))) {}
+    // A template on a builder some other template already has (e.g. one the builder hands to what
+    // it builds, so that it can be built again): no copy of the builder is made.
+    [[nodiscard]] static Template Sharing(std::string name, std::shared_ptr<const Builder> builder) {
+        Template shared;
+        shared._name = std::move(name);
+        shared._builder = std::move(builder);
+        return shared;
+    }
 
     // The name of the object an instance's top object carries.
     [[nodiscard]] const std::string& GetName() const { return _name; }
-    [[nodiscard]] bool IsValid() const { return static_cast<bool>(_builder); }
+    [[nodiscard]] bool IsValid() const { return _builder && *_builder; }
     explicit operator bool() const { return IsValid(); }
 
 private:
     friend class Scene;
     std::string _name;
-    Builder _builder;
+    std::shared_ptr<const Builder> _builder;
 };
 
 }  // namespace Engine

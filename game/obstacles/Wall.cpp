@@ -83,7 +83,6 @@ void Wall::DelayedRespawn() {
     const glm::vec3 scale = copyTransform.GetLocalScale();
 
     auto& tweens = scene.GetSystem<Engine::TweenSystem>();
-    Ref<Wall> copyRef(copy);
     tweens.CreateSequence()
         .Append(tweens.Move(copyTransform, position, 0.2f))
         .Join(tweens.Scale(copyTransform, scale * glm::vec3(0.8f, 1.2f, 0.8f), 0.1f)
@@ -91,11 +90,12 @@ void Wall::DelayedRespawn() {
         .Insert(0.2f, tweens.Scale(copyTransform, scale * glm::vec3(1.2f, 0.8f, 1.2f), 0.05f)
                           .SetEase(Engine::Ease::InOutSine))
         .Insert(0.25f, tweens.Scale(copyTransform, scale, 0.1f).SetEase(Engine::Ease::OutSine))
+        // Linked to the new wall: the callback never runs once it is gone.
         .InsertCallback(RiseDuration,
-                        [copyRef] {
-                            if (Wall* risen = copyRef.Get()) risen->SetCollidersEnabled(true);
+                        [copy] {
+                            if (copy) copy->SetCollidersEnabled(true);
                         })
-        .SetLink(copyObject);
+        .SetLink(copy ? static_cast<const Engine::Object&>(*copy) : copyObject);
 
     scene.Destroy(GetSceneObject());
 }

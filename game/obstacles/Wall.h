@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/Memory.h"
 #include "engine/core/Scene.h"
 #include "framework/tools/FloatRange.h"
 #include "game/Common.h"
@@ -30,14 +31,16 @@ public:
     // Editor fields, set by the scene wiring
     // The intact wall that replaces this one after it crashed.
     Engine::Template _wallPrefab;
+    // (The lists are on the engine's free lists: a respawned wall takes what the one it replaces
+    // gave back.)
     // Solid colliders, off while a character is pulled through and while a new wall rises.
-    std::vector<Ref<Engine::Collider>> _colliders;
+    Engine::PoolVector<Ref<Engine::Collider>> _colliders;
     // The breakable pieces.
-    std::vector<Ref<Engine::BreakableBody>> _rfRigidbodies;
+    Engine::PoolVector<Ref<Engine::BreakableBody>> _rfRigidbodies;
     // Renderers and their materials when highlighted and when not (index-aligned).
-    std::vector<Ref<Engine::Renderer>> _highlightedRenderers;
-    std::vector<std::shared_ptr<Engine::Material>> _highlightMaterials;
-    std::vector<std::shared_ptr<Engine::Material>> _normalMaterials;
+    Engine::PoolVector<Ref<Engine::Renderer>> _highlightedRenderers;
+    Engine::PoolVector<std::shared_ptr<Engine::Material>> _highlightMaterials;
+    Engine::PoolVector<std::shared_ptr<Engine::Material>> _normalMaterials;
     // Outline materials outside and during the player's fever.
     std::shared_ptr<Engine::Material> _blackOutline;
     std::shared_ptr<Engine::Material> _blackOutlineFever;

@@ -26,8 +26,9 @@ constexpr float FragmentPushSpeed = 4.0f;
 constexpr float ArrowHeight = 1.0f;
 constexpr float ArrowSize = 0.5f;
 
-// Forward: Build makes the template of its own respawned copy.
-SceneObject& Build(Scene& scene, SceneObject* parent, const std::shared_ptr<const WallSpec>& def);
+// Forward: the wall built keeps `respawn`, its own template, to rise again.
+SceneObject& Build(Scene& scene, SceneObject* parent, const std::shared_ptr<const WallSpec>& def,
+                   Engine::Template respawn);
 
 std::shared_ptr<Engine::Material> Or(const std::shared_ptr<Engine::Material>& given,
                                      const std::shared_ptr<Engine::Material>& made) {
@@ -41,17 +42,19 @@ int AutoFragments(int given, float length) {
 
 constexpr const char* WallName = "Wall";
 
-SceneObject& Build(Scene& scene, SceneObject* parent, const std::shared_ptr<const WallSpec>& def);
-
-// The template a wall keeps to rise again, and the one the scene wiring hands out.
+// The template a wall keeps to rise again, and the one the scene wiring hands out. Every wall it
+// builds gets this same template (its builder shared, not copied), so a respawn makes nothing new.
 Engine::Template TemplateOf(std::shared_ptr<const WallSpec> def) {
-    return Engine::Template(WallName,
-                            [def = std::move(def)](Scene& scene, SceneObject* parent) -> SceneObject& {
-                                return Build(scene, parent, def);
-                            });
+    auto builder = std::make_shared<Engine::Template::Builder>();
+    std::weak_ptr<const Engine::Template::Builder> self = builder;
+    *builder = [def = std::move(def), self](Scene& scene, SceneObject* parent) -> SceneObject& {
+        return Build(scene, parent, def, Engine::Template::Sharing(WallName, self.lock()));
+    };
+    return Engine::Template::Sharing(WallName, std::move(builder));
 }
 
-SceneObject& Build(Scene& scene, SceneObject* parent, const std::shared_ptr<const WallSpec>& def) {
+SceneObject& Build(Scene& scene, SceneObject* parent, const std::shared_ptr<const WallSpec>& def,
+                   Engine::Template respawn) {
     Engine::ConstructionScope batch(scene);
     const glm::vec3 size = def->size;
     const glm::vec3 middle{0.0f, size.y * 0.5f, 0.0f};
@@ -92,7 +95,7 @@ SceneObject& Build(Scene& scene, SceneObject* parent, const std::shared_ptr<cons
     outlineRenderer.SetCastShadows(false);
     outline.SetActive(false);
 
-    wall._wallPrefab = TemplateOf(def);
+    wall._wallPrefab = std::move(respawn);
     wall._colliders = {Ref<Engine::Collider>(collider)};
     wall._rfRigidbodies = {Ref<Engine::BreakableBody>(breakable)};
     wall._highlightedRenderers = {Ref<Engine::Renderer>(renderer)};
@@ -146,7 +149,9 @@ WallMaterials MakeWallMaterials(Engine::Color color) {
 }
 
 SceneObject& BuildWall(Scene& scene, SceneObject* parent, const WallSpec& def) {
-    return Build(scene, parent, Complete(def));
+    std::shared_ptr<const WallSpec> completed = Complete(def);
+    Engine::Template respawn = TemplateOf(completed);
+    return Build(scene, parent, completed, std::move(respawn));
 }
 
 Engine::Template MakeWallTemplate(WallSpec def) {

@@ -111,6 +111,24 @@ TEST_F(WallTest, AWallCrashedTwiceRaisesOneEventAndRespawnsOnce) {
     EXPECT_EQ(Walls(), std::vector<Wall*>{copy});
 }
 
+// A copy rises from the template its wall kept and keeps that template itself: it stands solid,
+// breaks and rises again, round after round, long after the first wall is gone.
+TEST_F(WallTest, EveryRespawnedWallBreaksAndRisesAgain) {
+    Make();
+    test.RunFrame();
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const std::vector<Wall*> walls = Walls();
+        ASSERT_EQ(walls.size(), 1u);
+        Wall& wall = *walls.front();
+        ASSERT_NE(Aim(), nullptr);
+        EXPECT_EQ(Aim()->GetSceneObject().GetComponentInParent<Wall>(), &wall);
+        wall.Crash();
+        EXPECT_EQ(wall._rfRigidbodies.front()->Fragments().size(), 12u);
+        test.RunSeconds(5);
+    }
+}
+
 struct RespawnCase {
     std::uint32_t seed;
     float timeScale;
