@@ -188,6 +188,8 @@ void ReportWorst(benchmark::State& state, const Samples& total, const Samples& p
     state.counters["frame_worst_frame"] = worst.index;
     state.counters["frame_worst_kind"] = static_cast<double>(worst.kind);
     state.counters["frame_5th_worst_us"] = total.values[order[std::min<size_t>(4, order.size() - 1)]];
+    // The player's finish frame on its own: the race's end, its results and what they save.
+    if (racing.back().kind == FrameKind::Finish) state.counters["finish_frame_us"] = total.values.back();
     std::fprintf(stderr, "worst racing frames (of %zu):\n", racing.size());
     for (size_t rank = 0; rank < std::min<size_t>(5, order.size()); ++rank) {
         const size_t i = order[rank];
