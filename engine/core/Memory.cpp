@@ -168,6 +168,34 @@ void Prepare(const Peaks& peaks, int times, int per) {
     }
 }
 
+void Reserve::Hold(const Peaks& peaks) {
+    for (int sizeClass = 0; sizeClass < ClassCount; ++sizeClass) {
+        const auto at = static_cast<std::size_t>(sizeClass);
+        const std::size_t bytes = BytesOf(sizeClass);
+        for (; _count[at] > peaks[at]; --_count[at]) {
+            void* block = _chain[at];
+            _chain[at] = *static_cast<void**>(block);
+            Give(block, bytes);
+        }
+        for (; _count[at] < peaks[at]; ++_count[at]) {
+            void* block = Take(bytes);
+            *static_cast<void**>(block) = _chain[at];
+            _chain[at] = block;
+        }
+    }
+}
+
+void Reserve::Release() noexcept {
+    for (int sizeClass = 0; sizeClass < ClassCount; ++sizeClass) {
+        const auto at = static_cast<std::size_t>(sizeClass);
+        while (void* block = _chain[at]) {
+            _chain[at] = *static_cast<void**>(block);
+            Give(block, BytesOf(sizeClass));
+        }
+        _count[at] = 0;
+    }
+}
+
 long long FreeBlocks(int sizeClass) {
     Lists& lists = TheLists();
     std::lock_guard lock(lists.mutex);

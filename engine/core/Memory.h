@@ -66,6 +66,28 @@ void Prepare(const Peaks& peaks, int times, int per = 1);
 inline void Prepare(const Recording& recording, int times, int per = 1) {
     Prepare(recording.GetPeaks(), times, per);
 }
+// Blocks held aside for a busy moment that comes while what they would otherwise be taken from is
+// still held (a level built while the one it replaces still stands): out of the lists, so no other
+// preparation counts them as free, until Release puts them back on the lists just before it.
+class Reserve {
+public:
+    Reserve() = default;
+    ~Reserve() { Release(); }
+    Reserve(const Reserve&) = delete;
+    Reserve& operator=(const Reserve&) = delete;
+
+    // Holds peaks[c] blocks of each class c, from the lists or else the heap, in place of what it held.
+    void Hold(const Peaks& peaks);
+    // Puts every held block back on its list.
+    void Release() noexcept;
+    [[nodiscard]] long long Held(int sizeClass) const { return _count[static_cast<std::size_t>(sizeClass)]; }
+
+private:
+    // Per class, the held blocks chained through their first bytes.
+    std::array<void*, ClassCount> _chain{};
+    std::array<long long, ClassCount> _count{};
+};
+
 // Blocks on a class's list now, and the class of a kept size (up to LargestKept).
 [[nodiscard]] long long FreeBlocks(int sizeClass);
 [[nodiscard]] int ClassOfSize(std::size_t bytes);

@@ -25,9 +25,26 @@ LevelEnvironment* LevelLoader::LoadLevel(const Engine::Template& levelPrefab) {
     return environment;
 }
 
+LevelLoader::LoadScope::LoadScope(LevelLoader& loader) : _loader(loader) {
+    // Given back before the recording begins, so the build's takes count in full.
+    _loader._nextLoad.Release();
+    _recording.emplace();
+}
+
+LevelLoader::LoadScope::~LoadScope() {
+    _loader._loadPeaks = _recording->GetPeaks();
+    _loader._holdForNextLoad = true;
+    _loader._loadFrame = _loader.GetScene().GetTime().FrameCount();
+}
+
 void LevelLoader::OnFrameTick() {
     // The frame count moves on after the end of frame's destroy queue.
     if (GetScene().GetTime().FrameCount() == _loadFrame) return;
+    // Held first: the fragments' blocks are then made ready beyond it.
+    if (_holdForNextLoad) {
+        _holdForNextLoad = false;
+        _nextLoad.Hold(_loadPeaks);
+    }
     if (Engine::BreakableBody* breakable = _crashesToPrepare.Get()) {
         _crashesToPrepare.Reset();
         GetScene().GetSystem<Engine::FragmentSystem>().Prepare(*breakable);

@@ -1,5 +1,8 @@
 #pragma once
 // Replaces the level instance under the level container.
+#include <optional>
+
+#include "engine/core/Memory.h"
 #include "engine/core/Scene.h"
 #include "engine/fx/BreakableBody.h"
 #include "game/Common.h"
@@ -22,9 +25,28 @@ public:
 
     void OnFrameTick() override;
 
+    // Lives around a whole load: the instance and what the level-loaded listeners add to it. The
+    // next load is built while this level still stands, so what this one took is held aside for it
+    // once the level it replaced has gone, and given back to be taken as it begins.
+    class LoadScope {
+    public:
+        explicit LoadScope(LevelLoader& loader);
+        ~LoadScope();
+        LoadScope(const LoadScope&) = delete;
+        LoadScope& operator=(const LoadScope&) = delete;
+
+    private:
+        LevelLoader& _loader;
+        std::optional<Engine::Memory::Recording> _recording;
+    };
+
 private:
     // A breakable wall of the level loaded last, whose crashes' memory is made ready once the
     // frame of its load is over.
     Ref<Engine::BreakableBody> _crashesToPrepare;
     int _loadFrame = -1;
+    // What the last whole load took at its busiest, held for the next from the frame after it.
+    Engine::Memory::Peaks _loadPeaks{};
+    bool _holdForNextLoad = false;
+    Engine::Memory::Reserve _nextLoad;
 };

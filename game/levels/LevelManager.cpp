@@ -47,6 +47,7 @@ void LevelManager::OnCreate() {
 }
 
 void LevelManager::LoadLevel(int levelIndex) {
+    const LevelLoader::LoadScope load(*_levelLoader);
     DeleteOldLevelAssets();
     _currentLevelEnvironment.Reset();
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Memory.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/render/TextRenderer.h"
 #include "engine/ui/Image.h"
@@ -23,6 +24,7 @@
 #include "game/levels/LevelEnvironment.h"
 #include "game/levels/LevelManager.h"
 #include "game/levels/PlayableCharacter.h"
+#include "game/obstacles/Wall.h"
 #include "game/presentation/BotProgressGroupValueSetter.h"
 #include "game/presentation/LevelText.h"
 #include "game/presentation/RaceResultView.h"
@@ -206,6 +208,31 @@ TEST_F(RaceFlowTest, ALossStoresNothingAndReplayRestartsTheSameIndex) {
     StartRace();
     EXPECT_EQ(journal.back(), "start 0");
     EXPECT_EQ(Label(), "1");
+}
+
+// A replay's level is built while the lost one, with its lying pieces, still stands until the end of
+// the frame: the storage it takes was held aside for it after the load before.
+TEST_F(RaceFlowTest, AReplaysLoadTakesTheStorageHeldForItNotTheHeap) {
+    Start();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        StartRace();
+        std::vector<Wall*> walls;
+        Level().GetSceneObject().GetComponentsInChildren(walls, true);
+        ASSERT_GE(walls.size(), 3u);
+        for (size_t i = 0; i < 3; ++i) walls[i]->Crash();
+        session->RunFrames(5);
+        CrossFinish(Bot(0));
+        CrossFinish(Player());
+        RunSeconds(1.6f);
+        ASSERT_TRUE(Ui().IsGameOverShown());
+
+        const long long before = Engine::Memory::GetStats().heapBlocks;
+        Ui().OnReplayBtnClick();
+        EXPECT_EQ(Engine::Memory::GetStats().heapBlocks - before, 0);
+        // The lost level goes at the end of this frame; the next holds storage for the next load.
+        session->RunFrames(2);
+    }
 }
 
 // Whatever loads a level (the pop-ups' buttons, the development menu's next level), the tutorial's

@@ -3,6 +3,7 @@
 // on the lists.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -110,6 +111,38 @@ TEST(Memory, ARecordingKeepsEachClasssPeakAndPrepareMakesThatManyReady) {
         EXPECT_EQ(Memory::GetStats().heapBlocks, heap);
         for (void* block : blocks) Memory::Give(block, c.bytes);
     }
+}
+
+TEST(Memory, AReserveHoldsItsBlocksOutOfTheListsUntilReleased) {
+    constexpr std::size_t Bytes = 880;
+    const int sizeClass = Memory::ClassOfSize(Bytes);
+    const long long freeBefore = Memory::FreeBlocks(sizeClass);
+    const long long leftFree = std::max(0LL, freeBefore - 4);
+    Memory::Peaks peaks{};
+    peaks[static_cast<std::size_t>(sizeClass)] = 4;
+    Memory::Reserve reserve;
+    reserve.Hold(peaks);
+    EXPECT_EQ(reserve.Held(sizeClass), 4);
+    // Held, not free: a preparation elsewhere does not count them.
+    EXPECT_EQ(Memory::FreeBlocks(sizeClass), leftFree);
+
+    // Holding the same again keeps what it holds; holding fewer gives the rest back.
+    const long long heap = Memory::GetStats().heapBlocks;
+    reserve.Hold(peaks);
+    EXPECT_EQ(Memory::GetStats().heapBlocks, heap);
+    peaks[static_cast<std::size_t>(sizeClass)] = 1;
+    reserve.Hold(peaks);
+    EXPECT_EQ(reserve.Held(sizeClass), 1);
+    EXPECT_EQ(Memory::FreeBlocks(sizeClass), leftFree + 3);
+
+    // Released, its blocks serve the next asks without the heap.
+    reserve.Release();
+    EXPECT_EQ(reserve.Held(sizeClass), 0);
+    EXPECT_EQ(Memory::FreeBlocks(sizeClass), leftFree + 4);
+    std::vector<void*> blocks;
+    for (int i = 0; i < 4; ++i) blocks.push_back(Memory::Take(Bytes));
+    EXPECT_EQ(Memory::GetStats().heapBlocks, heap);
+    for (void* block : blocks) Memory::Give(block, Bytes);
 }
 
 }  // namespace
