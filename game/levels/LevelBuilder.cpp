@@ -46,8 +46,35 @@ std::string LevelObjectName(const LevelSpec& def) {
     return "Level " + def.name;
 }
 
-SceneObject& BuildLevel(const LevelSpec& def, const std::shared_ptr<Engine::Material>& sharedGround,
-                        Scene& scene, SceneObject* parent) {
+// What every build of a level shares, made once with its template: its materials and its walls'
+// templates (a load then makes no materials and copies no wall descriptions).
+struct LevelParts {
+    std::shared_ptr<Engine::Material> ground;
+    std::shared_ptr<Engine::Material> finishStripe;
+    // In the level's order.
+    std::vector<Engine::Template> walls;
+};
+
+LevelParts MakeLevelParts(const LevelSpec& def, std::shared_ptr<Engine::Material> sharedGround) {
+    LevelParts parts;
+    parts.ground = sharedGround ? std::move(sharedGround) : FlatMaterial("Ground", def.colors.ground);
+    parts.finishStripe = FlatMaterial("Finish Stripe", def.colors.finish);
+    // One material set for the level's wall colour; a wall with a colour of its own gets its own set.
+    const WallMaterials levelMaterials = MakeWallMaterials(def.colors.wall);
+    parts.walls.reserve(def.walls.size());
+    for (const LevelWallSpec& entry : def.walls) {
+        WallSpec wall;
+        wall.position = entry.position;
+        wall.size = entry.size;
+        wall.mover = entry.mover;
+        wall.color = entry.color.value_or(def.colors.wall);
+        wall.materials = entry.color ? MakeWallMaterials(*entry.color) : levelMaterials;
+        parts.walls.push_back(MakeWallTemplate(std::move(wall)));
+    }
+    return parts;
+}
+
+SceneObject& BuildLevel(const LevelSpec& def, const LevelParts& parts, Scene& scene, SceneObject* parent) {
     SceneObject& root = scene.CreateObject(LevelObjectName(def), parent);
     auto& environment = root.AddComponent<LevelEnvironment>();
     environment.botCount = def.botCount;
@@ -63,8 +90,7 @@ SceneObject& BuildLevel(const LevelSpec& def, const std::shared_ptr<Engine::Mate
     ground.SetFriction(TrackFriction);
     ground.SetSize({def.trackWidth, TrackThickness, std::abs(to - from)});
     ground.SetCenter({0, -TrackThickness * 0.5f, (from + to) * 0.5f});
-    AddBoxVisual(scene, track, "Ground", ground.GetCenter(), ground.GetSize(),
-                 sharedGround ? sharedGround : FlatMaterial("Ground", def.colors.ground));
+    AddBoxVisual(scene, track, "Ground", ground.GetCenter(), ground.GetSize(), parts.ground);
 
     SceneObject& start = scene.CreateObject("Start", &root);
     start.GetTransform().SetLocalPosition({0, 0, def.startZ});
@@ -82,24 +108,16 @@ SceneObject& BuildLevel(const LevelSpec& def, const std::shared_ptr<Engine::Mate
     finishLine._startTransform = start.GetTransform();
     environment._finishLine = finishLine;
     AddBoxVisual(scene, finish, "Finish Stripe", {0, FinishStripeHeight * 0.5f, 0},
-                 {def.trackWidth, FinishStripeHeight, FinishStripeDepth},
-                 FlatMaterial("Finish Stripe", def.colors.finish));
+                 {def.trackWidth, FinishStripeHeight, FinishStripeDepth}, parts.finishStripe);
 
-    // One material set for the level's wall colour; a wall with a colour of its own gets its own set.
     SceneObject& wallsGroup = scene.CreateObject("Walls", &root);
-    const WallMaterials levelMaterials = MakeWallMaterials(def.colors.wall);
+    // The walls are listed only for the editor's scatter tool, which nothing calls during play.
     std::vector<Wall*> walls;
-    walls.reserve(def.walls.size());
-    for (const LevelWallSpec& entry : def.walls) {
-        WallSpec wall;
-        wall.position = entry.position;
-        wall.size = entry.size;
-        wall.mover = entry.mover;
-        wall.color = entry.color.value_or(def.colors.wall);
-        wall.materials = entry.color ? MakeWallMaterials(*entry.color) : levelMaterials;
-        walls.push_back(BuildWall(scene, &wallsGroup, wall).GetComponent<Wall>());
+    if (!def.placers.empty()) walls.reserve(parts.walls.size());
+    for (const Engine::Template& wall : parts.walls) {
+        SceneObject& built = scene.Instantiate(wall, &wallsGroup);
+        if (!def.placers.empty()) walls.push_back(built.GetComponent<Wall>());
     }
-    // The editor's scatter tool; nothing calls it during play.
     for (const LevelPlacerSpec& placer : def.placers) {
         std::vector<Wall*> group;
         for (int index : placer.walls) group.push_back(walls.at(index));
@@ -112,11 +130,11 @@ SceneObject& BuildLevel(const LevelSpec& def, const std::shared_ptr<Engine::Mate
 
 Engine::Template MakeLevelTemplate(LevelSpec def, std::shared_ptr<Engine::Material> ground) {
     auto shared = std::make_shared<const LevelSpec>(std::move(def));
-    return Engine::Template(
-        LevelObjectName(*shared),
-        [shared, ground = std::move(ground)](Scene& scene, SceneObject* parent) -> SceneObject& {
-            return BuildLevel(*shared, ground, scene, parent);
-        });
+    auto parts = std::make_shared<const LevelParts>(MakeLevelParts(*shared, std::move(ground)));
+    return Engine::Template(LevelObjectName(*shared),
+                            [shared, parts](Scene& scene, SceneObject* parent) -> SceneObject& {
+                                return BuildLevel(*shared, *parts, scene, parent);
+                            });
 }
 
 ReorderableLevelData MakeLevelCatalogue(const LevelCatalogueSpec& catalogue,

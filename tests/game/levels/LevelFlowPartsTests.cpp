@@ -16,6 +16,7 @@
 #include "engine/physics/Layers.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/prefs/PrefsStore.h"
+#include "engine/render/MeshRenderer.h"
 #include "game/levels/FinishLine.h"
 #include "game/levels/PlayableCharacter.h"
 #include "game/obstacles/Wall.h"
@@ -352,4 +353,37 @@ TEST(LevelLoaderTest, AReplayTakesItsCrashesMemoryFromTheLevelItReplacesNotTheHe
     // The new level's walls are built while the old level still stands; the pieces' blocks are
     // made ready once it has gone, out of what it gave back, not asked of the heap again.
     EXPECT_LT(asked, pieces / 4);
+}
+
+TEST(LevelTemplateTest, EveryBuildSharesTheLevelsMaterialsAndBuildsTheSameWalls) {
+    LevelSpec level = PlainLevel("shared", 0, 100);
+    LevelWallSpec plain, red;
+    plain.position = {1, 0, 30};
+    red.position = {-1, 0, 60};
+    red.color = Engine::Color{1, 0, 0};
+    level.walls = {plain, red};
+    const Engine::Template prefab = MakeLevelTemplate(level);
+    TestSupport::TestScene test;
+    SceneObject& first = test.scene.Instantiate(prefab);
+    SceneObject& second = test.scene.Instantiate(prefab);
+
+    const auto material = [](SceneObject& root, const char* path) {
+        return root.FindDescendant(path)->GetComponent<Engine::MeshRenderer>()->GetSharedMaterial();
+    };
+    EXPECT_EQ(material(first, "Ground"), material(second, "Ground"));
+    EXPECT_EQ(material(first, "Finish Stripe"), material(second, "Finish Stripe"));
+    std::vector<Wall*> firstWalls, secondWalls;
+    first.GetComponentsInChildren(firstWalls, true);
+    second.GetComponentsInChildren(secondWalls, true);
+    ASSERT_EQ(firstWalls.size(), 2u);
+    ASSERT_EQ(secondWalls.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(firstWalls[i]->GetSceneObject().GetName(), "Wall");
+        EXPECT_EQ(firstWalls[i]->GetTransform().GetLocalPosition(), level.walls[i].position);
+        EXPECT_EQ(secondWalls[i]->GetTransform().GetLocalPosition(), level.walls[i].position);
+        EXPECT_EQ(firstWalls[i]->_normalMaterials, secondWalls[i]->_normalMaterials);
+    }
+    // A wall of its own colour has materials of its own.
+    EXPECT_NE(firstWalls[0]->_normalMaterials, firstWalls[1]->_normalMaterials);
 }
