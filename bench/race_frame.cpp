@@ -4,7 +4,9 @@
 // (everything else: components, routines, UI), and the heap allocations per frame by kind of frame:
 // crash (a wall broke), respawn (a wall rose again), level load (the next level is built, after the
 // pop-up's button) and steady (every other frame, objects coming and going for other reasons
-// included).
+// included). BM_RaceFrame's events reach no analytics service; BM_RaceFrameWithAnalyticsFile runs
+// the same race writing the analytics file as a game run does. Memory kept on the engine's free
+// lists stays for the process, so run one benchmark per process (--benchmark_filter) to compare.
 //
 // One worst frame says little on a shared machine: a preempted frame looks slow however little it
 // did. So beside the worst the benchmark gives the 99th percentile, the fifth worst, the frame's
@@ -13,6 +15,8 @@
 // worst racing frames are also printed, with what each was.
 #include <benchmark/benchmark.h>
 
+#include <stdlib.h>
+
 #include <LinearMath/btAlignedAllocator.h>
 
 #include <algorithm>
@@ -20,12 +24,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <numeric>
 #include <string>
 #include <vector>
 
 #include "bench/support/HeapCounter.h"
 #include "engine/core/SceneSystem.h"
+#include "engine/platform/AnalyticsService.h"
 #include "engine/platform/Log.h"
 #include "game/levels/LevelFile.h"
 #include "game/levels/LevelManager.h"
@@ -200,8 +206,26 @@ void ReportWorst(benchmark::State& state, const Samples& total, const Samples& p
     }
 }
 
-void BM_RaceFrame(benchmark::State& state) {
+// A data directory of its own for the analytics file, removed at exit.
+struct ScratchDirectory {
+    ScratchDirectory() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "kunai-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data())) path = pattern;
+    }
+    ~ScratchDirectory() {
+        std::error_code ignored;
+        if (!path.empty()) std::filesystem::remove_all(path, ignored);
+    }
+    std::string path;
+};
+
+// `analyticsFile`: the game's analytics service, which appends every event to a file in the data
+// directory as a game run does; without it events reach no service (a scene without analytics).
+void RaceFrame(benchmark::State& state, bool analyticsFile) {
     Engine::Log::SetTerminalEnabled(false);
+    ScratchDirectory dataDir;
+    Engine::JsonLinesAnalyticsService service(
+        (std::filesystem::path(dataDir.path) / Engine::JsonLinesAnalyticsService::DefaultFileName).string());
     Samples total, physics, tweens, logic, cpu;
     std::vector<RacingFrame> racingFrames;
     // Allocations are counted by the kinds a frame can be told apart by its walls; the player's
@@ -212,6 +236,7 @@ void BM_RaceFrame(benchmark::State& state) {
         state.PauseTiming();
         GameSession::Options options;
         options.catalogue = LongestLevel();
+        if (analyticsFile) options.analytics.service = &service;
         GameSession session(std::move(options));
         AddMarks(session.GetScene());
         Autoplayer finger(session);
@@ -285,7 +310,14 @@ void BM_RaceFrame(benchmark::State& state) {
         state.counters[name + "_frames_allocating"] = static_cast<double>(allocatingFrames[kind]);
     }
 }
+void BM_RaceFrame(benchmark::State& state) {
+    RaceFrame(state, false);
+}
+void BM_RaceFrameWithAnalyticsFile(benchmark::State& state) {
+    RaceFrame(state, true);
+}
 BENCHMARK(BM_RaceFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RaceFrameWithAnalyticsFile)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
