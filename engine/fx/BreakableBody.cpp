@@ -69,6 +69,9 @@ void FragmentSystem::Add(SceneObject& fragment) {
 void FragmentSystem::Prepare(const BreakableBody& like) {
     const glm::ivec3 grid = like.GetFragmentGrid();
     const int pieces = grid.x * grid.y * grid.z;
+    // Handles to pieces already gone (with the last level) would keep their objects' blocks off
+    // the lists this counts.
+    Prune();
     if (grid != _rehearsedGrid) {
         std::optional<Memory::Recording> recording;
         // Back to this scene as the active one once the rehearsal's scene is gone.

@@ -330,3 +330,24 @@ TEST_F(BreakableBodyTest, APreparedSceneTakesItsFragmentsMemoryFromTheFreeLists)
     EXPECT_EQ(system.LiveCount(), 12);
     EXPECT_EQ(LiveFragments(second).size(), 6u);
 }
+
+TEST_F(BreakableBodyTest, PiecesThatHaveGoneHoldNoMemoryWhenTheNextLevelIsPrepared) {
+    auto& system = test.scene.GetSystem<FragmentSystem>();
+    system.SetMaxFragments(12);
+    BreakableBody& first = MakeBody({-5, 1, 10});
+    BreakableBody& second = MakeBody({5, 1, 10});
+    first.SetFragmentLifetime(0.05f);
+    Tick();
+    system.Prepare(first);
+    const long long liveBefore = Engine::Memory::GetStats().liveBlocks;
+    first.Demolish();
+    for (int frame = 0; frame < 30; ++frame) Tick();
+    ASSERT_TRUE(LiveFragments(first).empty());
+    test.scene.Destroy(first.GetSceneObject());
+    Tick();
+
+    // The pieces and their wall are gone (a level unloaded). A handle the cap's list kept to each
+    // piece would hold its object's block, and the preparation would ask the heap for as many.
+    system.Prepare(second);
+    EXPECT_LT(Engine::Memory::GetStats().liveBlocks, liveBefore);
+}
