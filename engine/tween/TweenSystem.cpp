@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <type_traits>
 
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
@@ -45,8 +46,17 @@ std::shared_ptr<Core> TweenSystem::Create(Extra... extra) {
         pool.pop_back();
         // A new tween in the old one's storage (the shared pointer's block is kept).
         Core* storage = core.get();
-        storage->~Core();
-        ::new (static_cast<void*>(storage)) Core(*this, _defaultEase, extra...);
+        if constexpr (std::is_same_v<Core, detail::SequenceCore>) {
+            // Its items' storage stays with it: a sequence built in it adds them in place.
+            PoolVector<detail::SequenceCore::Item> items = std::move(storage->items);
+            items.clear();
+            storage->~Core();
+            ::new (static_cast<void*>(storage)) Core(*this, _defaultEase, extra...);
+            storage->items = std::move(items);
+        } else {
+            storage->~Core();
+            ::new (static_cast<void*>(storage)) Core(*this, _defaultEase, extra...);
+        }
     }
     _pending.push_back(core);
     return core;
@@ -65,8 +75,11 @@ template <class Core>
 void TweenSystem::PrepareKind(std::size_t count) {
     std::vector<std::shared_ptr<TweenCore>>& pool = PoolOf(typeid(Core));
     // Never started, never listed: Create builds each anew in its storage before use.
-    while (pool.size() < std::min(count, MaxPooledPerKind))
-        pool.push_back(std::allocate_shared<Core>(PoolAllocator<Core>{}, *this, _defaultEase));
+    while (pool.size() < std::min(count, MaxPooledPerKind)) {
+        auto core = std::allocate_shared<Core>(PoolAllocator<Core>{}, *this, _defaultEase);
+        if constexpr (std::is_same_v<Core, detail::SequenceCore>) core->items.reserve(PreparedSequenceItems);
+        pool.push_back(std::move(core));
+    }
 }
 
 void TweenSystem::Prepare(const Readiness& ready) {

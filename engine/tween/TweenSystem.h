@@ -140,6 +140,8 @@ private:
         std::vector<std::shared_ptr<detail::TweenCore>> cores;
     };
     static constexpr std::size_t MaxPooledPerKind = 256;
+    // Items a prepared sequence has room for (a rope throw's has about twelve).
+    static constexpr std::size_t PreparedSequenceItems = 16;
     [[nodiscard]] std::vector<std::shared_ptr<detail::TweenCore>>& PoolOf(const std::type_info& kind);
     template <class Core>
     void PrepareKind(std::size_t count);

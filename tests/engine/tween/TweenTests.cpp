@@ -586,4 +586,23 @@ TEST_F(TweenTest, PreparedTweensServeTheFirstOnesWithoutTakingMemory) {
     EXPECT_FLOAT_EQ(values.back(), 9.0f);
 }
 
+TEST_F(TweenTest, APreparedSequenceAndOneBuiltAgainInItsStorageAddTheirItemsInPlace) {
+    tweens.Prepare({.sequences = 1});
+    auto takes = [] {
+        const Engine::Memory::Stats stats = Engine::Memory::GetStats();
+        return stats.heapBlocks + stats.reusedBlocks;
+    };
+    int calls = 0;
+    for (int round = 0; round < 2; ++round) {
+        const long long before = takes();
+        Engine::Sequence sequence = tweens.CreateSequence();
+        for (int i = 0; i < 12; ++i)
+            sequence.InsertCallback(0.01f * static_cast<float>(i), [&calls] { ++calls; });
+        EXPECT_EQ(takes(), before) << "round " << round;
+        sequence = {};
+        Steps(10);
+    }
+    EXPECT_EQ(calls, 24);
+}
+
 }  // namespace
