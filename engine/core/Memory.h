@@ -100,13 +100,17 @@ namespace Engine {
 template <class T>
 struct PoolAllocator {
     using value_type = T;
-    static_assert(alignof(T) <= Memory::Alignment, "the free lists hand out 16-byte aligned blocks");
 
     PoolAllocator() noexcept = default;
     template <class U>
     PoolAllocator(const PoolAllocator<U>&) noexcept {}
 
-    [[nodiscard]] T* allocate(std::size_t count) { return static_cast<T*>(Memory::Take(count * sizeof(T))); }
+    // Checked here rather than at the class, so containers of a type still being defined (a JSON
+    // value's own members) can name the allocator.
+    [[nodiscard]] T* allocate(std::size_t count) {
+        static_assert(alignof(T) <= Memory::Alignment, "the free lists hand out 16-byte aligned blocks");
+        return static_cast<T*>(Memory::Take(count * sizeof(T)));
+    }
     void deallocate(T* block, std::size_t count) noexcept { Memory::Give(block, count * sizeof(T)); }
 
     template <class U>

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -29,18 +30,28 @@ std::string_view ProgressionStatusName(ProgressionStatus status) {
     return "unknown";
 }
 
-std::string FormatUtcTimestamp(std::chrono::system_clock::time_point time) {
+namespace {
+
+// The timestamp's text in `text`, which it returns.
+std::string_view FormatUtcTimestamp(std::chrono::system_clock::time_point time, char (&text)[40]) {
     using namespace std::chrono;
     const auto milliseconds = floor<std::chrono::milliseconds>(time);
     const auto day = floor<days>(milliseconds);
     const year_month_day date{day};
     const hh_mm_ss clock{milliseconds - day};
+    const int length = std::snprintf(
+        text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02d.%03dZ", static_cast<int>(date.year()),
+        static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+        static_cast<int>(clock.hours().count()), static_cast<int>(clock.minutes().count()),
+        static_cast<int>(clock.seconds().count()), static_cast<int>(clock.subseconds().count()));
+    return {text, length > 0 ? std::min(static_cast<size_t>(length), sizeof text - 1) : 0};
+}
+
+}  // namespace
+
+std::string FormatUtcTimestamp(std::chrono::system_clock::time_point time) {
     char text[40];
-    std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02d.%03dZ", static_cast<int>(date.year()),
-                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
-                  static_cast<int>(clock.hours().count()), static_cast<int>(clock.minutes().count()),
-                  static_cast<int>(clock.seconds().count()), static_cast<int>(clock.subseconds().count()));
-    return text;
+    return std::string(FormatUtcTimestamp(time, text));
 }
 
 JsonLinesAnalyticsService::JsonLinesAnalyticsService(std::string path, Options options)
@@ -55,25 +66,25 @@ JsonLinesAnalyticsService::~JsonLinesAnalyticsService() {
 void JsonLinesAnalyticsService::Initialize() {
     if (_initialized) return;
     _initialized = true;
-    Write("initialize", nlohmann::ordered_json::object());
+    Write("initialize", PoolJson::object());
 }
 
 void JsonLinesAnalyticsService::ProgressionEvent(ProgressionStatus status, std::string_view levelId) {
-    nlohmann::ordered_json fields;
+    PoolJson fields;
     fields["status"] = ProgressionStatusName(status);
     fields["levelId"] = levelId;
     Write("progression", std::move(fields));
 }
 
-void JsonLinesAnalyticsService::DesignEvent(std::string_view name, const nlohmann::ordered_json& parameters) {
-    nlohmann::ordered_json fields;
+void JsonLinesAnalyticsService::DesignEvent(std::string_view name, const PoolJson& parameters) {
+    PoolJson fields;
     fields["name"] = name;
-    fields["parameters"] = parameters.is_null() ? nlohmann::ordered_json::object() : parameters;
+    fields["parameters"] = parameters.is_null() ? PoolJson::object() : parameters;
     Write("event", std::move(fields));
 }
 
-void JsonLinesAnalyticsService::UserProperty(std::string_view key, const nlohmann::ordered_json& value) {
-    nlohmann::ordered_json fields;
+void JsonLinesAnalyticsService::UserProperty(std::string_view key, const PoolJson& value) {
+    PoolJson fields;
     fields["key"] = key;
     fields["value"] = value;
     Write("user", std::move(fields));
@@ -83,12 +94,14 @@ std::string JsonLinesAnalyticsService::RotatedPath(int index) const {
     return RotatedFilePath(_path, index);
 }
 
-void JsonLinesAnalyticsService::Write(std::string_view type, nlohmann::ordered_json fields) {
-    nlohmann::ordered_json record;
-    record["time"] = FormatUtcTimestamp(_options.clock());
+// The record and its line are on the free lists: events go out all race long.
+void JsonLinesAnalyticsService::Write(std::string_view type, PoolJson fields) {
+    char time[40];
+    PoolJson record;
+    record["time"] = FormatUtcTimestamp(_options.clock(), time);
     record["type"] = type;
     for (auto& [key, value] : fields.items()) record[key] = std::move(value);
-    std::string line = ToJsonText(record);
+    PoolString line = ToJsonText(record);
     line += '\n';
 
     if (!EnsureOpen()) return;

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
+#include "engine/platform/Json.h"
 
 namespace Engine {
 
@@ -31,9 +31,9 @@ public:
     // A level started, was completed or failed; `levelId` names the level ("Level_0").
     virtual void ProgressionEvent(ProgressionStatus status, std::string_view levelId) = 0;
     // A named event with its parameters (a JSON object), for services that take free-form events.
-    virtual void DesignEvent(std::string_view name, const nlohmann::ordered_json& parameters) = 0;
+    virtual void DesignEvent(std::string_view name, const PoolJson& parameters) = 0;
     // One user property changed.
-    virtual void UserProperty(std::string_view key, const nlohmann::ordered_json& value) = 0;
+    virtual void UserProperty(std::string_view key, const PoolJson& value) = 0;
 };
 
 // UTC wall-clock time; injectable so tests fix the timestamps.
@@ -75,8 +75,8 @@ public:
     void Initialize() override;
     [[nodiscard]] bool IsInitialized() const override { return _initialized; }
     void ProgressionEvent(ProgressionStatus status, std::string_view levelId) override;
-    void DesignEvent(std::string_view name, const nlohmann::ordered_json& parameters) override;
-    void UserProperty(std::string_view key, const nlohmann::ordered_json& value) override;
+    void DesignEvent(std::string_view name, const PoolJson& parameters) override;
+    void UserProperty(std::string_view key, const PoolJson& value) override;
 
     [[nodiscard]] const std::string& Path() const { return _path; }
     // The path of the rotated file `index` (1 = the newest): "analytics.1.jsonl".
@@ -84,7 +84,7 @@ public:
 
 private:
     // Adds the time and type, then writes the record as one line.
-    void Write(std::string_view type, nlohmann::ordered_json fields);
+    void Write(std::string_view type, PoolJson fields);
     bool EnsureOpen();
     // Drops a cut last line; false when the file cannot be read or cut.
     bool DropCutLastLine();

@@ -126,6 +126,10 @@ std::string ToJsonText(const nlohmann::ordered_json& value) {
     return value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
+PoolString ToJsonText(const PoolJson& value) {
+    return value.dump(-1, ' ', false, PoolJson::error_handler_t::replace);
+}
+
 std::string JsonPreview(const nlohmann::ordered_json& value, size_t maxChars) {
     std::string text;
     AppendPreview(value, maxChars, text);

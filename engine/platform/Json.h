@@ -2,11 +2,14 @@
 // JSON reading and writing on nlohmann-json, without exceptions escaping to the caller.
 // ordered_json keeps members in insertion order, which stored formats rely on.
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
+
+#include "engine/core/Memory.h"
 
 namespace Engine {
 
@@ -20,9 +23,16 @@ inline constexpr size_t MaxJsonFileBytes = 1024 * 1024;
 // parser's reason with the line and column. Nesting deeper than MaxJsonDepth is a failure.
 [[nodiscard]] std::optional<nlohmann::ordered_json> ParseJson(std::string_view text, std::string* error);
 
+// A JSON value whose members and texts live on the engine's free lists, for values made and
+// dropped all race long (analytics events): once a race's busiest moment has been seen they stop
+// asking the heap. Same member order and the same text as ordered_json.
+using PoolJson = nlohmann::basic_json<nlohmann::ordered_map, std::vector, PoolString, bool, std::int64_t,
+                                      std::uint64_t, double, PoolAllocator>;
+
 // Compact one-line text. NOTE: invalid UTF-8 in strings is written as U+FFFD instead of failing,
 // and NaN or infinite numbers are written as null.
 [[nodiscard]] std::string ToJsonText(const nlohmann::ordered_json& value);
+[[nodiscard]] PoolString ToJsonText(const PoolJson& value);
 
 // The start of a value's compact text for messages: at most `maxChars` characters, cut with "..." when
 // longer. Only what is shown is written, so a huge or deep value costs no more than a small one.

@@ -8,9 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/core/Component.h"
+#include "engine/platform/Json.h"
 #include "framework/analytics/AnalyticsListeners.h"
 
 namespace Engine {
@@ -32,7 +31,7 @@ public:
     void SetOutput(std::ostream* output) { _output = output; }
 
     // The record as one flat JSON object, in the order of its merged view.
-    [[nodiscard]] static nlohmann::ordered_json ParametersToJson(AnalyticsParameters& parameters);
+    [[nodiscard]] static Engine::PoolJson ParametersToJson(AnalyticsParameters& parameters);
 
     void OnCustomEvent(const AnalyticsEventData& analyticsEventData) override { Write(analyticsEventData); }
     void OnLevelStart(int, const AnalyticsEventData& analyticsEventData) override {
@@ -68,7 +67,7 @@ public:
 
 private:
     void Write(const AnalyticsEventData& data);
-    void WriteUserData(std::string_view key, const nlohmann::ordered_json& value);
+    void WriteUserData(std::string_view key, const Engine::PoolJson& value);
 
     Engine::AnalyticsService* _analyticsService = nullptr;
     std::ostream* _output = nullptr;

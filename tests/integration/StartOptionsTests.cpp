@@ -30,8 +30,8 @@ struct RecordingService : Engine::AnalyticsService {
     void ProgressionEvent(Engine::ProgressionStatus status, std::string_view levelId) override {
         progression.push_back(std::to_string(static_cast<int>(status)) + " " + std::string(levelId));
     }
-    void DesignEvent(std::string_view, const nlohmann::ordered_json&) override {}
-    void UserProperty(std::string_view, const nlohmann::ordered_json&) override {}
+    void DesignEvent(std::string_view, const Engine::PoolJson&) override {}
+    void UserProperty(std::string_view, const Engine::PoolJson&) override {}
 };
 
 TEST(StartOptionsTest, TheShippedLevelTenCheckpointStartsAtLevelTen) {

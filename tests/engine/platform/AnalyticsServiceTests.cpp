@@ -68,7 +68,7 @@ TEST_F(AnalyticsServiceTest, EveryCallIsOneLineOnDiskAtOnce) {
     service.ProgressionEvent(ProgressionStatus::Start, "Level_0");
     service.ProgressionEvent(ProgressionStatus::Complete, "Level_0");
     service.ProgressionEvent(ProgressionStatus::Fail, "Level_1");
-    nlohmann::ordered_json parameters;
+    PoolJson parameters;
     parameters["Cohort"] = 0;
     parameters["Concat2"] = "None,LvlSrt";
     service.DesignEvent("EED", parameters);

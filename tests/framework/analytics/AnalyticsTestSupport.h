@@ -33,11 +33,11 @@ public:
         lines.push_back("progression " + std::string(Engine::ProgressionStatusName(status)) + " " +
                         std::string(levelId));
     }
-    void DesignEvent(std::string_view name, const nlohmann::ordered_json& parameters) override {
-        lines.push_back("event " + std::string(name) + " " + Engine::ToJsonText(parameters));
+    void DesignEvent(std::string_view name, const Engine::PoolJson& parameters) override {
+        lines.push_back("event " + std::string(name) + " " + std::string(Engine::ToJsonText(parameters)));
     }
-    void UserProperty(std::string_view key, const nlohmann::ordered_json& value) override {
-        lines.push_back("user " + std::string(key) + " " + Engine::ToJsonText(value));
+    void UserProperty(std::string_view key, const Engine::PoolJson& value) override {
+        lines.push_back("user " + std::string(key) + " " + std::string(Engine::ToJsonText(value)));
     }
 
     // A new app process starts a new client.
