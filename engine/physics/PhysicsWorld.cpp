@@ -299,36 +299,41 @@ bool PhysicsWorld::GetIgnoreCollision(const Collider& a, const Collider& b) cons
     return _ignoredPairs.count(PairKey(a.GetId(), b.GetId())) != 0;
 }
 
-void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
+namespace {
+
+// Takes the pair of layers out of (or back into) a per-layer table of masks, both ways round.
+void SetLayerPair(std::uint32_t (&masks)[Layers::Count], int a, int b, bool ignore) {
     assert(a >= 0 && a < Layers::Count && b >= 0 && b < Layers::Count && "layers are 0..31");
     if (ignore) {
-        _layerMasks[a] &= ~Layers::Mask(b);
-        _layerMasks[b] &= ~Layers::Mask(a);
+        masks[a] &= ~Layers::Mask(b);
+        masks[b] &= ~Layers::Mask(a);
     } else {
-        _layerMasks[a] |= Layers::Mask(b);
-        _layerMasks[b] |= Layers::Mask(a);
+        masks[a] |= Layers::Mask(b);
+        masks[b] |= Layers::Mask(a);
     }
+}
+
+bool LayerPairLeftOut(const std::uint32_t (&masks)[Layers::Count], int a, int b) {
+    assert(a >= 0 && a < Layers::Count && b >= 0 && b < Layers::Count && "layers are 0..31");
+    return (masks[a] & Layers::Mask(b)) == 0;
+}
+
+}  // namespace
+
+void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
+    SetLayerPair(_layerMasks, a, b, ignore);
 }
 
 bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
-    assert(a >= 0 && a < Layers::Count && b >= 0 && b < Layers::Count && "layers are 0..31");
-    return (_layerMasks[a] & Layers::Mask(b)) == 0;
+    return LayerPairLeftOut(_layerMasks, a, b);
 }
 
 void PhysicsWorld::IgnoreLayerTriggers(int a, int b, bool ignore) {
-    assert(a >= 0 && a < Layers::Count && b >= 0 && b < Layers::Count && "layers are 0..31");
-    if (ignore) {
-        _triggerMasks[a] &= ~Layers::Mask(b);
-        _triggerMasks[b] &= ~Layers::Mask(a);
-    } else {
-        _triggerMasks[a] |= Layers::Mask(b);
-        _triggerMasks[b] |= Layers::Mask(a);
-    }
+    SetLayerPair(_triggerMasks, a, b, ignore);
 }
 
 bool PhysicsWorld::GetIgnoreLayerTriggers(int a, int b) const {
-    assert(a >= 0 && a < Layers::Count && b >= 0 && b < Layers::Count && "layers are 0..31");
-    return (_triggerMasks[a] & Layers::Mask(b)) == 0;
+    return LayerPairLeftOut(_triggerMasks, a, b);
 }
 
 bool PhysicsWorld::ReportsIgnored(const Collider& a, const Collider& b) const {
