@@ -40,6 +40,8 @@ public:
     [[nodiscard]] const std::string& GetName() const { return _name; }
     [[nodiscard]] bool IsValid() const { return _builder && *_builder; }
     explicit operator bool() const { return IsValid(); }
+    // Both build with the same builder (one is a copy of the other, or shares its builder).
+    [[nodiscard]] bool SharesBuilderWith(const Template& other) const { return _builder == other._builder; }
 
 private:
     friend class Scene;

@@ -5,6 +5,7 @@
 #include "engine/fx/BreakableBody.h"
 #include "engine/platform/Log.h"
 #include "game/levels/LevelEnvironment.h"
+#include "game/obstacles/Wall.h"
 
 LevelEnvironment* LevelLoader::LoadLevel(const Engine::Template& levelPrefab) {
     if (!levelPrefab) return nullptr;
@@ -18,6 +19,7 @@ LevelEnvironment* LevelLoader::LoadLevel(const Engine::Template& levelPrefab) {
     // level this one replaces has gone at the end of this one and given back what its walls and
     // lying fragments held; made ready now, it would come from the heap a second time.
     _crashesToPrepare = root.GetComponentInChildren<Engine::BreakableBody>(true);
+    _respawnsToPrepare = root.GetComponentInChildren<Wall>(true);
     _loadFrame = GetScene().GetTime().FrameCount();
     auto* environment = root.GetComponent<LevelEnvironment>();
     if (!environment)
@@ -45,10 +47,34 @@ void LevelLoader::OnFrameTick() {
         _holdForNextLoad = false;
         _nextLoad.Hold(_loadPeaks);
     }
+    // A respawned wall's blocks are taken in its rise's frame, from lists that other work (the
+    // tweens in between) has drawn on since the crashed wall gave its blocks back: a few walls'
+    // worth is kept aside while the fragments' are made ready, then added to the lists.
+    Engine::Memory::Reserve walls;
+    if (Wall* wall = _respawnsToPrepare.Get()) {
+        _respawnsToPrepare.Reset();
+        walls.Hold(RehearseWall(*wall));
+    }
     if (Engine::BreakableBody* breakable = _crashesToPrepare.Get()) {
         _crashesToPrepare.Reset();
         GetScene().GetSystem<Engine::FragmentSystem>().Prepare(*breakable);
     }
+}
+
+Engine::Memory::Peaks LevelLoader::RehearseWall(const Wall& wall) {
+    if (!wall._wallPrefab) return {};
+    if (!wall._wallPrefab.SharesBuilderWith(_rehearsedWall)) {
+        _rehearsedWall = wall._wallPrefab;
+        // Built in a scene of its own, so this scene's objects and lists are left as they are.
+        Engine::ActiveSceneScope active(GetScene());
+        Scene rehearsal;
+        Engine::Memory::Recording recording;
+        rehearsal.Instantiate(wall._wallPrefab);
+        _wallPeaks = recording.GetPeaks();
+    }
+    Engine::Memory::Peaks wanted{};
+    for (std::size_t c = 0; c < wanted.size(); ++c) wanted[c] = _wallPeaks[c] * PreparedRespawns;
+    return wanted;
 }
 
 void LevelLoader::UnloadCurrentLevel() {

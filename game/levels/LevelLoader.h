@@ -8,6 +8,7 @@
 #include "game/Common.h"
 
 class LevelEnvironment;
+class Wall;
 
 class LevelLoader : public Component {
 public:
@@ -44,6 +45,15 @@ private:
     // A breakable wall of the level loaded last, whose crashes' memory is made ready once the
     // frame of its load is over.
     Ref<Engine::BreakableBody> _crashesToPrepare;
+    // A wall of that level, whose respawns' memory is made ready with the crashes'.
+    Ref<Wall> _respawnsToPrepare;
+    // What one build of a wall template takes at its busiest, learnt once per template.
+    Engine::Template _rehearsedWall;
+    Engine::Memory::Peaks _wallPeaks{};
+    // Respawns whose blocks are made ready at once.
+    static constexpr int PreparedRespawns = 4;
+    // A few respawns' worth of blocks of `wall`'s template.
+    Engine::Memory::Peaks RehearseWall(const Wall& wall);
     int _loadFrame = -1;
     // What the last whole load took at its busiest, held for the next from the frame after it.
     Engine::Memory::Peaks _loadPeaks{};

@@ -1,8 +1,8 @@
 // Whole races in the real scene: the autoplayer's race from the first touch to the pop-up with a
 // place for every finisher; bots that sense no wall never throw; the player's wall sphere lights
-// walls as they come into reach and drops them as they leave or crash; wall crashes take their
-// memory from what the load made ready; and the executable's autoplayed ten races come out the
-// same for the same seed.
+// walls as they come into reach and drops them as they leave or crash; wall crashes and respawns
+// take their memory from what the load made ready; and the executable's autoplayed ten races come
+// out the same for the same seed.
 #include "tests/integration/RaceTestFixture.h"
 
 #include <unistd.h>
@@ -95,6 +95,37 @@ TEST_F(RaceTest, WallCrashesInARaceTakeTheirMemoryFromWhatTheLoadMadeReady) {
     // Not quite none: Bullet's pair cache doubles on its own (it has no way to make room ahead),
     // and a racer's throw may start in a crash's frame. Unprepared, it is about one per crash.
     EXPECT_LT(taken, crashFrames / 4);
+}
+
+// A respawned wall takes its blocks from what the load made ready too, though the tweens running
+// between a crash and its respawn draw on the blocks the crashed wall gave back.
+TEST_F(RaceTest, RespawnedWallsInARaceTakeTheirMemoryFromWhatTheLoadMadeReady) {
+    std::vector<glm::vec2> walls;
+    for (int i = 0; i < 24; ++i) walls.push_back({(i % 3 - 1) * 3.5f, 12.0f + 5.0f * static_cast<float>(i)});
+    Start(MakeLevel(4, 140, walls));
+    session->RunFrames(2);
+    Autoplayer finger(*session);
+    // A respawn adds a standing wall (its crashed one goes at the end of the frame).
+    auto standing = [&] {
+        int count = 0;
+        for (const Wall* wall : Walls()) count += wall->HasBeenCrashed() ? 0 : 1;
+        return count;
+    };
+    int respawnFrames = 0;
+    long long taken = 0;
+    for (int frame = 0; frame < 60 * 60 && session->Races().empty(); ++frame) {
+        finger.Update();
+        const int before = standing();
+        const long long heap = Engine::Memory::GetStats().heapBlocks;
+        session->RunFrame();
+        if (standing() <= before) continue;
+        ++respawnFrames;
+        taken += Engine::Memory::GetStats().heapBlocks - heap;
+    }
+    EXPECT_GE(respawnFrames, 10);
+    // At most the first growths of a rise's tween sequence (its list of steps, in a process that
+    // ran no longer one before). Unprepared, the new walls' colliders ask for several over the race.
+    EXPECT_LE(taken, 2);
 }
 
 // The end camera looks back along the track: once the player is in, a crashed wall stays down
