@@ -215,6 +215,8 @@ void TweenCore::Release() {
     onUpdate = nullptr;
     onComplete = nullptr;
     onKill = nullptr;
+    // A dead tween waiting in its pool must not keep its link's memory held.
+    link.reset();
 }
 
 // ---- The clock ----

@@ -368,6 +368,26 @@ TEST_F(TweenTest, TweenOfADestroyedObjectStopsWithoutCallingAnything) {
     EXPECT_FALSE(tween.IsActive());
 }
 
+// A finished tween waits in its pool for the next one; the object it was linked to must not keep
+// its memory held by it once destroyed (its block would be missing from the free lists).
+TEST_F(TweenTest, AFinishedTweenLetsGoOfTheObjectItWasLinkedTo) {
+    float linked = 0;
+    auto live = [] { return Engine::Memory::GetStats().liveBlocks; };
+    auto linkOneAndDestroy = [&] {
+        auto& object = test.scene.CreateObject("linked");
+        tweens.To<float>([&] { return linked; }, [&](float v) { linked = v; }, 1, 0.05f).SetLink(object);
+        Steps(10);  // done, and back in the pool
+        test.scene.Destroy(object);
+        Steps(2);
+    };
+    linkOneAndDestroy();   // the scene's and the pool's own storage grow once
+    ValueTween(1, 0.05f);  // takes that tween's storage again, and with it the first link
+    Steps(10);
+    const long long before = live();
+    linkOneAndDestroy();
+    EXPECT_EQ(live(), before);
+}
+
 TEST_F(TweenTest, PlayPauseGotoAndRestart) {
     Tween tween = ValueTween(10, 1.0f);
     Steps(10);
