@@ -149,9 +149,47 @@ struct PhysicsWorld::Bullet {
         }
     };
 
+    // Bullet grows its pair cache only by doubling when a pair finds it full, in whatever step that
+    // is; here room can be made ahead too. The hash table is sized to the pair array's capacity (a
+    // power of two, its mask), as Bullet's own growth leaves it. Pairs keep their order in the
+    // array, so the steps that follow run as they would have.
+    struct PairCache : btHashedOverlappingPairCache {
+        void Reserve(int pairs) {
+            btBroadphasePairArray& array = getOverlappingPairArray();
+            if (pairs <= array.capacity()) return;
+            int capacity = array.capacity();
+            while (capacity < pairs) capacity *= 2;
+            array.reserve(capacity);
+            m_hashTable.resize(capacity);
+            m_next.resize(capacity);
+            for (int i = 0; i < capacity; ++i) m_hashTable[i] = m_next[i] = BT_NULL_PAIR;
+            const auto mask = static_cast<unsigned>(capacity - 1);
+            for (int i = 0; i < array.size(); ++i) {
+                const btBroadphasePair& pair = array[i];
+                const auto hash = static_cast<int>(Hash(static_cast<unsigned>(pair.m_pProxy0->getUid()),
+                                                        static_cast<unsigned>(pair.m_pProxy1->getUid())) &
+                                                   mask);
+                m_next[i] = m_hashTable[hash];
+                m_hashTable[hash] = i;
+            }
+        }
+        // Bullet's own pair hash (private to its cache), which lookups after this use.
+        static unsigned Hash(unsigned proxyId1, unsigned proxyId2) {
+            unsigned key = proxyId1 | (proxyId2 << 16);
+            key += ~(key << 15);
+            key ^= (key >> 10);
+            key += (key << 3);
+            key ^= (key >> 6);
+            key += ~(key << 11);
+            key ^= (key >> 16);
+            return key;
+        }
+    };
+
     btDefaultCollisionConfiguration configuration{PoolSizes()};
     Dispatcher dispatcher;
-    btDbvtBroadphase broadphase;
+    PairCache pairs;
+    btDbvtBroadphase broadphase{&pairs};
     Solver solver;
     btDiscreteDynamicsWorld world;
     Filter filter;
@@ -429,6 +467,7 @@ void PhysicsWorld::Reserve(int bodies, int colliders) {
     islands.allocate(objects);
     islands.allocate(elements);
     _bullet->solver.Reserve(objects + 1, ContactsPerBody * objects);
+    _bullet->pairs.Reserve(_bullet->pairs.getNumOverlappingPairs() + ContactsPerBody * (bodies + colliders));
 }
 
 namespace {

@@ -1,10 +1,12 @@
 // Bullet's memory on the engine's free lists: every alignment Bullet may ask for is honoured, and a
 // world that keeps adding and removing bodies and colliders stops asking the heap once it has been
-// through the cycle.
+// through the cycle; room made ahead for pairs while a pile is touching leaves the pile's fall as it was.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include <LinearMath/btAlignedAllocator.h>
 
@@ -56,6 +58,35 @@ TEST(BulletMemory, ABodyAndAStaticColliderComingAndGoingStopAskingTheHeap) {
     const long long heap = Memory::GetStats().heapBlocks;
     for (int i = 0; i < 5; ++i) cycle();
     EXPECT_EQ(Memory::GetStats().heapBlocks, heap);
+}
+
+// Room for pairs made ahead moves the pairs already touching into a larger table: they must still
+// be found there (a lost one would come back as a second pair, with contacts of its own).
+TEST(BulletMemory, RoomForPairsMadeWhileAPileTouchesLeavesItsFallAsItWas) {
+    auto fall = [](bool reserve) {
+        PhysicsTesting::PhysicsFixture physics;
+        physics.Box(physics.Object("Ground", {0, -0.5f, 0}), {20, 1, 20});
+        std::vector<SceneObject*> pieces;
+        for (int i = 0; i < 40; ++i) {
+            SceneObject& piece =
+                physics.Object("Piece" + std::to_string(i),
+                               {static_cast<float>(i % 4) * 0.9f, 1.0f + static_cast<float>(i / 4) * 1.1f,
+                                static_cast<float>(i % 3) * 0.3f});
+            physics.Box(piece);
+            physics.Body(piece);
+            pieces.push_back(&piece);
+        }
+        physics.Tick(40);
+        if (reserve) physics.world.Reserve(400, 400);
+        physics.Tick(60);
+        std::vector<glm::vec3> at;
+        for (const SceneObject* piece : pieces) at.push_back(piece->GetTransform().GetPosition());
+        return at;
+    };
+    const std::vector<glm::vec3> plain = fall(false);
+    const std::vector<glm::vec3> reserved = fall(true);
+    ASSERT_EQ(plain.size(), reserved.size());
+    for (std::size_t i = 0; i < plain.size(); ++i) EXPECT_EQ(plain[i], reserved[i]) << "piece " << i;
 }
 
 }  // namespace
