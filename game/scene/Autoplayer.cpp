@@ -27,6 +27,14 @@ bool IsShown(const SceneObject* object) {
     return object && object->IsActiveInHierarchy();
 }
 
+// What a search of the scene visits: active, and neither it nor a parent on its way out.
+bool Searchable(const SceneObject& object) {
+    if (!object.IsActiveInHierarchy()) return false;
+    for (const SceneObject* node = &object; node; node = node->GetParent())
+        if (node->IsDestroyRequested()) return false;
+    return true;
+}
+
 bool IsShown(const Engine::Renderer* renderer) {
     return renderer && renderer->IsActiveAndEnabled();
 }
@@ -103,8 +111,15 @@ std::optional<glm::vec2> Autoplayer::FindTarget() {
     // Outlined things are in reach: the walls still standing and the rivals.
     std::vector<glm::vec2>& targets = _targets;
     targets.clear();
-    _session.GetScene().FindObjectsOfType(_walls);
+    const Engine::Scene& scene = _session.GetScene();
+    if (!_wallsFound || _wallsVersion != scene.StructureVersion()) {
+        // A search of the whole scene costs more than the rest of a look.
+        scene.FindObjectsOfType(_walls, true);
+        _wallsVersion = scene.StructureVersion();
+        _wallsFound = true;
+    }
     for (const Wall* wall : _walls) {
+        if (!Searchable(wall->GetSceneObject())) continue;
         if (!IsShown(wall->_highlightObject.Get()) || wall->_highlightedRenderers.empty()) continue;
         const Engine::Renderer* body = wall->_highlightedRenderers.front().Get();
         const auto* mesh = Engine::ComponentCast<Engine::MeshRenderer>(body);

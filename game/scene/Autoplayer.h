@@ -85,7 +85,11 @@ private:
     // The last frame the rope was seen out.
     int _ropeSeenFrame = -10;
     int _taps = 0;
-    // Kept between looks so that looking allocates nothing.
+    // Every wall of the scene, inactive ones too, found again only when the scene's objects or
+    // components change (a look skips those a search would skip). Kept between looks so that
+    // looking allocates nothing.
     std::vector<Wall*> _walls;
+    std::uint64_t _wallsVersion = 0;
+    bool _wallsFound = false;
     std::vector<glm::vec2> _targets;
 };
