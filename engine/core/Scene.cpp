@@ -73,8 +73,9 @@ SceneObject& Scene::Instantiate(const Template& prefab, SceneObject* parent) {
     assert(prefab && "Instantiate needs a template with a builder");
     ConstructionScope batch(*this);
     SceneObject& top = (*prefab._builder)(*this, parent);
-    // Named inside the batch, so creation hooks already see the template's name.
-    top.SetName(prefab._name);
+    // Named inside the batch, so creation hooks already see the template's name. A builder that
+    // gave it that name already keeps it (a long name's copy would ask the heap).
+    if (top.GetName() != prefab._name) top.SetName(prefab._name);
     return top;
 }
 
