@@ -1,6 +1,7 @@
 #include "engine/core/Scene.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 
 #include "engine/prefs/PrefsStore.h"
@@ -311,6 +312,19 @@ void Scene::ReserveDestroys(int count) {
     _delayedDestroy.reserve(room(_delayedDestroy));
     _destroyQueue.reserve(room(_destroyQueue));
     _destroyingObjects.reserve(room(_destroyingObjects));
+}
+
+void Scene::ReserveComponents(int count) {
+    // Rounded up to a power of two, so a load that adds a few more than the last still fits.
+    const auto room = [count](std::size_t now) {
+        return std::bit_ceil(now + static_cast<std::size_t>(std::max(0, count)));
+    };
+    _active.reserve(room(_active.size()));
+    _pendingCreate.reserve(room(_pendingCreate.size()));
+    _pendingStart.reserve(room(_pendingStart.size()));
+    // The pending lists trade storage with these as their passes run.
+    for (std::vector<Component*>& list : _scratchLists) list.reserve(room(0));
+    _flushPlaces.reserve(room(0));
 }
 
 void Scene::FlushDestroyQueue() {

@@ -54,6 +54,10 @@ public:
     // Room in the destroy lists for `count` more objects going at once (e.g. a cap's worth of
     // fragments), made now rather than when they go.
     void ReserveDestroys(int count);
+    // Room in the lists a component passes through as it comes in (waiting for its creation hooks
+    // and first frame, then active) for `count` more than are active now, made now rather than in
+    // the frame that adds them (a level built while the one it replaces still stands).
+    void ReserveComponents(int count);
     // Root object kept when LoadContent replaces the scene's content.
     void DontDestroyOnLoad(SceneObject& object);
     // At the end of this frame: destroy every root object not kept, then build new content.

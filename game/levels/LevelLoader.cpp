@@ -31,10 +31,13 @@ LevelLoader::LoadScope::LoadScope(LevelLoader& loader) : _loader(loader) {
     // Given back before the recording begins, so the build's takes count in full.
     _loader._nextLoad.Release();
     _recording.emplace();
+    _activeBefore = _loader.GetScene().ActiveComponents().size();
 }
 
 LevelLoader::LoadScope::~LoadScope() {
     _loader._loadPeaks = _recording->GetPeaks();
+    const std::size_t active = _loader.GetScene().ActiveComponents().size();
+    _loader._loadComponents = active > _activeBefore ? static_cast<int>(active - _activeBefore) : 0;
     _loader._holdForNextLoad = true;
     _loader._loadFrame = _loader.GetScene().GetTime().FrameCount();
 }
@@ -46,6 +49,7 @@ void LevelLoader::OnFrameTick() {
     if (_holdForNextLoad) {
         _holdForNextLoad = false;
         _nextLoad.Hold(_loadPeaks);
+        GetScene().ReserveComponents(_loadComponents);
     }
     // A respawned wall's blocks are taken in its rise's frame, from lists that other work (the
     // tweens in between) has drawn on since the crashed wall gave its blocks back: a few walls'

@@ -39,6 +39,7 @@ public:
     private:
         LevelLoader& _loader;
         std::optional<Engine::Memory::Recording> _recording;
+        std::size_t _activeBefore = 0;
     };
 
 private:
@@ -59,4 +60,6 @@ private:
     Engine::Memory::Peaks _loadPeaks{};
     bool _holdForNextLoad = false;
     Engine::Memory::Reserve _nextLoad;
+    // Components the last whole load made active, for the scene's lists to have room for the next.
+    int _loadComponents = 0;
 };
