@@ -2,8 +2,8 @@
 // What a level asks of its racing bots, as data: read from the level file, carried by the level
 // instance's root and applied to the scene's bots when the level loads.
 #include <optional>
-#include <vector>
 
+#include "engine/core/Memory.h"
 #include "game/Common.h"
 
 // One racing bot of a level (bot i of the scene takes entry i); an unset value keeps the
@@ -28,5 +28,6 @@ struct LevelBotLimits {
 class LevelBotSettings : public Component {
 public:
     // Editor field, set by the level builder: entry i for bot i; bots past the list keep their own.
-    std::vector<LevelBotEntry> bots;
+    // On the lists, so a level's load takes the room from what the last load held for it.
+    Engine::PoolVector<LevelBotEntry> bots;
 };

@@ -78,7 +78,7 @@ SceneObject& BuildLevel(const LevelSpec& def, const LevelParts& parts, Scene& sc
     SceneObject& root = scene.CreateObject(LevelObjectName(def), parent);
     auto& environment = root.AddComponent<LevelEnvironment>();
     environment.botCount = def.botCount;
-    root.AddComponent<LevelBotSettings>().bots = def.bots;
+    root.AddComponent<LevelBotSettings>().bots.assign(def.bots.begin(), def.bots.end());
 
     const float direction = def.finishZ > def.startZ ? 1.0f : -1.0f;
     const float from = def.startZ - direction * TrackRunUp;

@@ -1,10 +1,9 @@
 #pragma once
 // Root component of a level instance: how many bots race, the finish line, and the order in
 // which characters crossed it. Each finisher learns its 1-based place, then the finish is reported.
-#include <vector>
-
 #include <glm/vec3.hpp>
 
+#include "engine/core/Memory.h"
 #include "game/Common.h"
 
 class FinishLine;
@@ -34,7 +33,8 @@ public:
     [[nodiscard]] int FinishedCount() const { return static_cast<int>(_finishedPlayers.size()); }
 
 private:
-    // The player and more bots than a level has: finishing allocates nothing.
+    // The player and more bots than a level has: finishing allocates nothing. On the lists, so a
+    // level's load takes the room from what the last load held for it.
     static constexpr int ExpectedFinishers = 8;
-    std::vector<Ref<PlayableCharacter>> _finishedPlayers;
+    Engine::PoolVector<Ref<PlayableCharacter>> _finishedPlayers;
 };
