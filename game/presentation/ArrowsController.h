@@ -11,8 +11,7 @@
 //     arrows i+3..i+5 are lit green, then i+5, i+4 and i+3 go out _fadeOutAnimDuration apart;
 //   - arrows after i+5 are not touched.
 // Each run of arrows stops at the first arrow past the end of the row.
-#include <vector>
-
+#include "engine/core/Memory.h"
 #include "engine/core/Scene.h"
 #include "engine/math/Color.h"
 #include "game/Common.h"
@@ -46,7 +45,7 @@ public:
     void SubscribeFever(Event<>& feverStartEvent, Event<>& feverEndEvent);
 
     // The arrows, first to last along the track.
-    [[nodiscard]] const std::vector<Ref<ArrowItem>>& Items() const { return _items; }
+    [[nodiscard]] const Engine::PoolVector<Ref<ArrowItem>>& Items() const { return _items; }
     // Seconds since the last fever start or end (or since the first frame).
     [[nodiscard]] float ElapsedTime() const { return _elapsedTime; }
     [[nodiscard]] bool InFeverMode() const { return _inFeverMode; }
@@ -64,7 +63,8 @@ private:
     // The arrow at `index`, or nullptr past the row's end (or once destroyed).
     [[nodiscard]] ArrowItem* At(int index) const;
 
-    std::vector<Ref<ArrowItem>> _items;
+    // On the lists: a level's row takes the room the row of the level it replaced gave back.
+    Engine::PoolVector<Ref<ArrowItem>> _items;
     float _elapsedTime = 0;
     bool _inFeverMode = false;
 };

@@ -225,6 +225,11 @@ TargetArrowRefs AddTargetArrows(Scene& scene, SceneObject* parent, const TargetA
     controller._green = settings.green;
     controller._feverColor = settings.feverColor;
     controller._arrowDistance = settings.spacing;
+    refs.controller = controller;
+    if (settings.arrowItem) {
+        controller._arrowItemPrefab = settings.arrowItem;
+        return refs;
+    }
     const glm::vec2 size = settings.size;
     const Color unlit = settings.defaultColor;
     controller._arrowItemPrefab =
@@ -242,7 +247,6 @@ TargetArrowRefs AddTargetArrows(Scene& scene, SceneObject* parent, const TargetA
             item._defaultColor = unlit;
             return arrow;
         });
-    refs.controller = controller;
     return refs;
 }
 

@@ -104,6 +104,9 @@ struct TargetArrowSettings {
     Engine::Color defaultColor{1, 1, 1, 0.25f};
     Engine::Color green{0.3f, 0.95f, 0.45f, 0.85f};
     Engine::Color feverColor{1, 0.4f, 0.1f, 0.9f};
+    // The arrows' template; none: one is made of `size` and `defaultColor`. A row built again with
+    // the same looks can pass the one its controller was given, so the build makes no template.
+    Engine::Template arrowItem{};
 };
 
 // What AddTargetArrows made (the arrows themselves appear on the controller's first frame).

@@ -94,8 +94,10 @@ void GameSession::AddArrows(LevelEnvironment& level) {
     TargetArrowSettings row;
     row.startZ = root.InverseTransformPoint(finish->_startTransform->GetPosition()).z + row.spacing;
     row.endZ = root.InverseTransformPoint(finish->GetTransform().GetPosition()).z;
+    row.arrowItem = _arrowItem;
     const TargetArrowRefs arrows = AddTargetArrows(*_scene, &level.GetSceneObject(), row);
     if (!arrows.controller) return;
+    _arrowItem = arrows.controller->_arrowItemPrefab;
     if (PlayableCharacter* player = _refs.player.Get()) arrows.controller->_player = player->GetTransform();
     if (PlayerFeverController* fever = _refs.playerParts.fever.Get()) {
         arrows.controller->SubscribeFever(fever->FeverStartEvent, fever->FeverEndEvent);

@@ -99,6 +99,8 @@ private:
     GameSceneRefs _refs;
     OsprelGames::Analytics::AnalyticsRefs _analytics;
     LookRefs _looks;
+    // The template the first level's arrows were given, for every later level's row.
+    Engine::Template _arrowItem;
     Engine::ScriptedInput _finger;
     // Room for a long session's results, so a race's end allocates nothing for them.
     static constexpr std::size_t ExpectedRaces = 128;
