@@ -1,8 +1,8 @@
 // Whole races in the real scene: the autoplayer's race from the first touch to the pop-up with a
 // place for every finisher; bots that sense no wall never throw; the player's wall sphere lights
-// walls as they come into reach and drops them as they leave or crash; wall crashes and respawns
-// take their memory from what the load made ready; and the executable's autoplayed ten races come
-// out the same for the same seed.
+// walls as they come into reach and drops them as they leave or crash; wall crashes, respawns and
+// a level loaded again take their memory from what the last load made ready; and the executable's
+// autoplayed ten races come out the same for the same seed.
 #include "tests/integration/RaceTestFixture.h"
 
 #include <unistd.h>
@@ -126,6 +126,25 @@ TEST_F(RaceTest, RespawnedWallsInARaceTakeTheirMemoryFromWhatTheLoadMadeReady) {
     // At most the first growths of a rise's tween sequence (its list of steps, in a process that
     // ran no longer one before). Unprepared, the new walls' colliders ask for several over the race.
     EXPECT_LE(taken, 2);
+}
+
+// A level loaded again is built while the one it replaces still stands, on what the last load made
+// ready: the scene's component lists already have room for both levels' components, and the
+// blocks it takes from the free lists were held for it.
+TEST_F(RaceTest, ALevelLoadedAgainTakesItsMemoryFromWhatTheLastLoadMadeReady) {
+    std::vector<glm::vec2> walls;
+    for (int i = 0; i < 24; ++i) walls.push_back({(i % 3 - 1) * 3.5f, 12.0f + 5.0f * static_cast<float>(i)});
+    Start(MakeLevel(4, 140, walls));
+    session->RunFrames(2);
+    const LevelEnvironment* first = &Level();
+    Component* const* active = GetScene().ActiveComponents().data();
+    const long long heap = Engine::Memory::GetStats().heapBlocks;
+    // Between frames, the load alone (in the game its arrows start in the next frame, once the
+    // replaced level's have gone).
+    Refs().levelManager->LoadLevel(0);
+    ASSERT_NE(&Level(), first);
+    EXPECT_EQ(GetScene().ActiveComponents().data(), active) << "the active list grew in the load";
+    EXPECT_EQ(Engine::Memory::GetStats().heapBlocks - heap, 0);
 }
 
 // The end camera looks back along the track: once the player is in, a crashed wall stays down
