@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -66,72 +67,68 @@ TEST_F(RaceTest, AnAutoplayedRaceRunsFromTheFirstTouchToThePopupAndEveryFinisher
     }
 }
 
-// Crashes take their pieces' memory from what the level's load made ready: over a whole race, the
-// frames where a wall breaks ask the heap for next to nothing (fragments gone before give their
-// blocks back; the lists the pieces join were grown ahead).
-TEST_F(RaceTest, WallCrashesInARaceTakeTheirMemoryFromWhatTheLoadMadeReady) {
-    std::vector<glm::vec2> walls;
-    for (int i = 0; i < 24; ++i) walls.push_back({(i % 3 - 1) * 3.5f, 12.0f + 5.0f * static_cast<float>(i)});
-    Start(MakeLevel(4, 140, walls));
-    session->RunFrames(2);
-    Autoplayer finger(*session);
-    auto crashed = [&] {
-        int count = 0;
-        for (const Wall* wall : Walls()) count += wall->HasBeenCrashed() ? 1 : 0;
-        return count;
+// Crashes and respawns take their memory from what the level's load made ready: over a whole race,
+// the frames where a wall breaks or rises again ask the heap for next to nothing (fragments gone
+// before give their blocks back; the lists the pieces join were grown ahead; four walls' blocks
+// are kept on the lists beside the fragments', though the tweens between a crash and its rise take
+// blocks of the same sizes).
+class RaceMemoryTest : public RaceTest {
+protected:
+    struct Asks {
+        int frames = 0;
+        long long taken = 0;
     };
-    int crashFrames = 0;
-    long long taken = 0;
-    for (int frame = 0; frame < 60 * 60 && session->Races().empty(); ++frame) {
-        finger.Update();
-        const int before = crashed();
-        const long long heap = Engine::Memory::GetStats().heapBlocks;
-        session->RunFrame();
-        if (crashed() <= before) continue;
-        ++crashFrames;
-        taken += Engine::Memory::GetStats().heapBlocks - heap;
+    // Plays a level of walls in every lane to its end and adds up the heap asks of the frames in
+    // which `count` rises.
+    Asks HeapAsksOfFramesWhere(const std::function<int(const Wall&)>& counts) {
+        std::vector<glm::vec2> walls;
+        for (int i = 0; i < 24; ++i)
+            walls.push_back({(i % 3 - 1) * 3.5f, 12.0f + 5.0f * static_cast<float>(i)});
+        Start(MakeLevel(4, 140, walls));
+        session->RunFrames(2);
+        Autoplayer finger(*session);
+        auto count = [&] {
+            int total = 0;
+            for (const Wall* wall : Walls()) total += counts(*wall);
+            return total;
+        };
+        Asks asks;
+        for (int frame = 0; frame < 60 * 60 && session->Races().empty(); ++frame) {
+            finger.Update();
+            const int before = count();
+            const long long heap = Engine::Memory::GetStats().heapBlocks;
+            session->RunFrame();
+            if (count() <= before) continue;
+            ++asks.frames;
+            asks.taken += Engine::Memory::GetStats().heapBlocks - heap;
+        }
+        return asks;
     }
-    EXPECT_GE(crashFrames, 10);
-    // Not quite none: Bullet's pair cache doubles on its own (it has no way to make room ahead),
-    // and a racer's throw may start in a crash's frame. Unprepared, it is about one per crash.
-    EXPECT_LT(taken, crashFrames / 4);
+};
+
+TEST_F(RaceMemoryTest, WallCrashesTakeTheirMemoryFromWhatTheLoadMadeReady) {
+    const Asks crashes =
+        HeapAsksOfFramesWhere([](const Wall& wall) { return wall.HasBeenCrashed() ? 1 : 0; });
+    EXPECT_GE(crashes.frames, 10);
+    // A racer's throw may start in a crash's frame and grow a list for the first time. Unprepared,
+    // it is about one per crash.
+    EXPECT_LE(crashes.taken, 2);
 }
 
-// A respawned wall takes its blocks from what the load made ready too, though the tweens running
-// between a crash and its respawn draw on the blocks the crashed wall gave back.
-TEST_F(RaceTest, RespawnedWallsInARaceTakeTheirMemoryFromWhatTheLoadMadeReady) {
-    std::vector<glm::vec2> walls;
-    for (int i = 0; i < 24; ++i) walls.push_back({(i % 3 - 1) * 3.5f, 12.0f + 5.0f * static_cast<float>(i)});
-    Start(MakeLevel(4, 140, walls));
-    session->RunFrames(2);
-    Autoplayer finger(*session);
-    // A respawn adds a standing wall (its crashed one goes at the end of the frame).
-    auto standing = [&] {
-        int count = 0;
-        for (const Wall* wall : Walls()) count += wall->HasBeenCrashed() ? 0 : 1;
-        return count;
-    };
-    int respawnFrames = 0;
-    long long taken = 0;
-    for (int frame = 0; frame < 60 * 60 && session->Races().empty(); ++frame) {
-        finger.Update();
-        const int before = standing();
-        const long long heap = Engine::Memory::GetStats().heapBlocks;
-        session->RunFrame();
-        if (standing() <= before) continue;
-        ++respawnFrames;
-        taken += Engine::Memory::GetStats().heapBlocks - heap;
-    }
-    EXPECT_GE(respawnFrames, 10);
+// A respawn adds a standing wall (its crashed one goes at the end of the frame).
+TEST_F(RaceMemoryTest, RespawnedWallsTakeTheirMemoryFromWhatTheLoadMadeReady) {
+    const Asks respawns =
+        HeapAsksOfFramesWhere([](const Wall& wall) { return wall.HasBeenCrashed() ? 0 : 1; });
+    EXPECT_GE(respawns.frames, 10);
     // At most the first growths of a rise's tween sequence (its list of steps, in a process that
     // ran no longer one before). Unprepared, the new walls' colliders ask for several over the race.
-    EXPECT_LE(taken, 2);
+    EXPECT_LE(respawns.taken, 2);
 }
 
 // A level loaded again is built while the one it replaces still stands, on what the last load made
 // ready: the scene's component lists already have room for both levels' components, and the
 // blocks it takes from the free lists were held for it.
-TEST_F(RaceTest, ALevelLoadedAgainTakesItsMemoryFromWhatTheLastLoadMadeReady) {
+TEST_F(RaceMemoryTest, ALevelLoadedAgainTakesItsMemoryFromWhatTheLastLoadMadeReady) {
     std::vector<glm::vec2> walls;
     for (int i = 0; i < 24; ++i) walls.push_back({(i % 3 - 1) * 3.5f, 12.0f + 5.0f * static_cast<float>(i)});
     Start(MakeLevel(4, 140, walls));
