@@ -31,6 +31,9 @@ constexpr const char* kSelectAll = "SELECT key, type, value FROM prefs";
 constexpr const char* kUpsert = "INSERT OR REPLACE INTO prefs(key, type, value) VALUES(?1, ?2, ?3)";
 constexpr const char* kDelete = "DELETE FROM prefs WHERE key = ?1";
 constexpr const char* kDeleteAll = "DELETE FROM prefs";
+// IMMEDIATE takes the write lock up front, so a busy file fails before anything is written.
+constexpr const char* kBegin = "BEGIN IMMEDIATE";
+constexpr const char* kCommit = "COMMIT";
 
 // Files SQLite keeps beside a database; they belong with it when it is moved.
 constexpr const char* kSidecarSuffixes[] = {"-journal", "-wal", "-shm"};
@@ -440,7 +443,9 @@ PrefsStore::OpenResult PrefsStore::TryOpen(std::chrono::milliseconds lockWait, s
     if (sqlite3_prepare_v3(_db, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &_upsert, nullptr) != SQLITE_OK ||
         sqlite3_prepare_v3(_db, kDelete, -1, SQLITE_PREPARE_PERSISTENT, &_delete, nullptr) != SQLITE_OK ||
         sqlite3_prepare_v3(_db, kDeleteAll, -1, SQLITE_PREPARE_PERSISTENT, &_deleteAll, nullptr) !=
-            SQLITE_OK) {
+            SQLITE_OK ||
+        sqlite3_prepare_v3(_db, kBegin, -1, SQLITE_PREPARE_PERSISTENT, &_begin, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v3(_db, kCommit, -1, SQLITE_PREPARE_PERSISTENT, &_commit, nullptr) != SQLITE_OK) {
         if (IsBusyCode(sqlite3_extended_errcode(_db))) return failWithCode();
         reason = std::string("not a preferences file: ") + sqlite3_errmsg(_db);
         return fail(OpenResult::Corrupt);
@@ -534,11 +539,7 @@ bool PrefsStore::WritePending(std::string& reason, bool& busy) {
         return false;
     };
 
-    // IMMEDIATE takes the write lock up front, so a busy file fails before anything is written.
-    if (sqlite3_exec(_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        failed();
-        return false;
-    }
+    if (!run(_begin)) return false;
     if (_clearAll && !run(_deleteAll)) return abandon();
     for (const PoolString& key : _dirtyKeys) {
         const auto found = _values.find(key);
@@ -560,15 +561,12 @@ bool PrefsStore::WritePending(std::string& reason, bool& busy) {
         }
         if (!run(statement)) return abandon();
     }
-    if (sqlite3_exec(_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        failed();
-        return abandon();
-    }
+    if (!run(_commit)) return abandon();
     return true;
 }
 
 void PrefsStore::CloseConnection() {
-    for (sqlite3_stmt** statement : {&_upsert, &_delete, &_deleteAll}) {
+    for (sqlite3_stmt** statement : {&_upsert, &_delete, &_deleteAll, &_begin, &_commit}) {
         sqlite3_finalize(*statement);
         *statement = nullptr;
     }
