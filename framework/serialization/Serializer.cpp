@@ -22,6 +22,20 @@ Engine::PrefsStore& PrefsOf(ISerializableComponent& component) {
     return sceneComponent->GetScene().GetPrefs();
 }
 
+template <class Text>
+void AppendStates(const StatesDictionary& statesDictinary, Text& text) {
+    for (const auto& [name, valueText] : statesDictinary) {
+        // A separator in a name would split the entry differently when read back.
+        assert(name.find(Serializer::KeySeparator) == std::string::npos &&
+               name.find(Serializer::EndingSeparator) == std::string::npos &&
+               "a saved field name contains '!' or ';'");
+        text += name;
+        text += Serializer::KeySeparator;
+        text += valueText;
+        text += Serializer::EndingSeparator;
+    }
+}
+
 }  // namespace
 
 void Serializer::Save(ISerializableComponent& component, bool updateStorage) {
@@ -30,8 +44,9 @@ void Serializer::Save(ISerializableComponent& component, bool updateStorage) {
 
 void Serializer::Save(ISerializableComponent& component, Engine::PrefsStore& prefs, bool updateStorage) {
     component.ValidateSerializationSettings();
-    // Kept from save to save, so a save in the middle of play reuses the room of the last one.
-    thread_local std::string text;
+    // Kept from save to save, so a save in the middle of play reuses the room of the last one; the
+    // first growth comes from the engine's lists.
+    thread_local Engine::PoolString text;
     text.clear();
     AppendSerializableString(component.GetSerializableStates(), text);
     prefs.SetString(component.GetSerializationSettings().Key(), text);
@@ -65,15 +80,11 @@ std::string Serializer::GetSerializableStringFromStatesDictionary(const StatesDi
 }
 
 void Serializer::AppendSerializableString(const StatesDictionary& statesDictinary, std::string& text) {
-    for (const auto& [name, valueText] : statesDictinary) {
-        // A separator in a name would split the entry differently when read back.
-        assert(name.find(KeySeparator) == std::string::npos &&
-               name.find(EndingSeparator) == std::string::npos && "a saved field name contains '!' or ';'");
-        text += name;
-        text += KeySeparator;
-        text += valueText;
-        text += EndingSeparator;
-    }
+    AppendStates(statesDictinary, text);
+}
+
+void Serializer::AppendSerializableString(const StatesDictionary& statesDictinary, Engine::PoolString& text) {
+    AppendStates(statesDictinary, text);
 }
 
 StatesDictionary Serializer::GetStateDictinaryFromSerializableString(std::string_view serializableString) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/Memory.h"
 #include "framework/serialization/StatesDictionary.h"
 
 namespace Engine {
@@ -37,6 +38,7 @@ public:
         const StatesDictionary& statesDictinary);
     // The same text appended to `text`.
     static void AppendSerializableString(const StatesDictionary& statesDictinary, std::string& text);
+    static void AppendSerializableString(const StatesDictionary& statesDictinary, Engine::PoolString& text);
     // The fields of a stored text. Pieces between ";" that are empty are skipped; a value text ends at its
     // first "!". Throws SerializationException for a piece without "!" or a field name given twice.
     [[nodiscard]] static StatesDictionary GetStateDictinaryFromSerializableString(
