@@ -177,13 +177,13 @@ void AnalyticsParameters::AddBool(std::string_view key, bool value) {
 std::string AnalyticsParameters::GetString(std::string_view key) const {
     return _strings.GetValue(key);
 }
-void AnalyticsParameters::SetString(std::string_view key, std::string value) {
-    _strings.Set(key, std::move(value));
+void AnalyticsParameters::SetString(std::string_view key, std::string_view value) {
+    _strings.Assign(key, value);
 }
 void AnalyticsParameters::AddString(std::string_view key, std::string_view value) {
     std::string joined = GetString(key);
     joined += value;
-    SetString(key, std::move(joined));
+    SetString(key, joined);
 }
 
 void AnalyticsParameters::IterateOverInts(const Callback<int>& callback) const {
@@ -229,6 +229,13 @@ void AnalyticsParameters::Clear() {
 bool AnalyticsParameters::IsEmpty() const {
     return _ints.IsEmpty() && _floats.IsEmpty() && _bools.IsEmpty() && _strings.IsEmpty() &&
            _objects.IsEmpty();
+}
+
+void AnalyticsParameters::Reserve(std::size_t count, std::size_t keyLength) {
+    _ints.Reserve(count, keyLength);
+    _floats.Reserve(count, keyLength);
+    _bools.Reserve(count, keyLength);
+    _strings.Reserve(count, keyLength);
 }
 
 void AnalyticsParameters::Set(const AnalyticsParameters& other) {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -22,22 +23,47 @@ namespace OsprelGames::Analytics {
 using AnalyticsValue = std::variant<std::monostate, int, float, bool, std::string>;
 
 // A small map from key to value that enumerates in first-insertion order. Keys are exact,
-// case-sensitive strings.
+// case-sensitive strings. Clearing keeps the entries' storage (their keys' and values' room too) for
+// the next fill, so a record refilled from event to event stops asking for memory.
 template <class T>
 class AnalyticsParameterMap {
 public:
     using Entry = std::pair<std::string, T>;
 
+    AnalyticsParameterMap() = default;
+    AnalyticsParameterMap(const AnalyticsParameterMap& other) { *this = other; }
+    AnalyticsParameterMap(AnalyticsParameterMap&& other) noexcept
+        : _entries(std::move(other._entries)), _size(other._size) {
+        other._entries.clear();
+        other._size = 0;
+    }
+    // Copies into the entries already here, so their room is reused.
+    AnalyticsParameterMap& operator=(const AnalyticsParameterMap& other) {
+        if (this == &other) return *this;
+        Clear();
+        for (const Entry& entry : other) Append(entry.first, entry.second);
+        return *this;
+    }
+    AnalyticsParameterMap& operator=(AnalyticsParameterMap&& other) noexcept {
+        if (this == &other) return *this;
+        _entries = std::move(other._entries);
+        _size = other._size;
+        other._entries.clear();
+        other._size = 0;
+        return *this;
+    }
+    ~AnalyticsParameterMap() = default;
+
     // The value of `key`, or nullptr.
     [[nodiscard]] T* Find(std::string_view key) {
-        for (Entry& entry : _entries) {
-            if (entry.first == key) return &entry.second;
+        for (std::size_t i = 0; i < _size; ++i) {
+            if (_entries[i].first == key) return &_entries[i].second;
         }
         return nullptr;
     }
     [[nodiscard]] const T* Find(std::string_view key) const {
-        for (const Entry& entry : _entries) {
-            if (entry.first == key) return &entry.second;
+        for (std::size_t i = 0; i < _size; ++i) {
+            if (_entries[i].first == key) return &_entries[i].second;
         }
         return nullptr;
     }
@@ -46,20 +72,57 @@ public:
         if (T* existing = Find(key)) {
             *existing = std::move(value);
         } else {
-            _entries.emplace_back(std::string(key), std::move(value));
+            Append(key, std::move(value));
         }
     }
-    void Clear() { _entries.clear(); }
-    [[nodiscard]] std::size_t Size() const { return _entries.size(); }
-    [[nodiscard]] bool IsEmpty() const { return _entries.empty(); }
+    // Room for `count` entries whose keys have up to `keyLength` characters, made now: filling the map
+    // up to there asks for no memory.
+    // A string value gets as much room as a key.
+    void Reserve(std::size_t count, std::size_t keyLength) {
+        _entries.reserve(count);
+        while (_entries.size() < count) _entries.emplace_back();
+        for (Entry& entry : _entries) {
+            entry.first.reserve(keyLength);
+            if constexpr (std::is_same_v<T, std::string>) entry.second.reserve(keyLength);
+        }
+    }
+    // Set from a value T can be assigned from (a string from a view), copied into the room the
+    // entry already has.
+    template <class V>
+    void Assign(std::string_view key, const V& value) {
+        if (T* existing = Find(key)) {
+            *existing = value;
+        } else {
+            Append(key, value);
+        }
+    }
+    void Clear() { _size = 0; }
+    [[nodiscard]] std::size_t Size() const { return _size; }
+    [[nodiscard]] bool IsEmpty() const { return _size == 0; }
     [[nodiscard]] typename Engine::PoolVector<Entry>::const_iterator begin() const {
         return _entries.begin();
     }
-    [[nodiscard]] typename Engine::PoolVector<Entry>::const_iterator end() const { return _entries.end(); }
+    [[nodiscard]] typename Engine::PoolVector<Entry>::const_iterator end() const {
+        return _entries.begin() + static_cast<std::ptrdiff_t>(_size);
+    }
 
 private:
-    // On the engine's free lists: every event builds its maps anew.
+    template <class V>
+    void Append(std::string_view key, V&& value) {
+        if (_size < _entries.size()) {
+            Entry& entry = _entries[_size];
+            entry.first.assign(key);
+            entry.second = std::forward<V>(value);
+        } else {
+            _entries.emplace_back(std::string(key), std::forward<V>(value));
+        }
+        ++_size;
+    }
+
+    // On the engine's free lists: every event builds its maps anew. Entries past _size are kept
+    // for reuse.
     Engine::PoolVector<Entry> _entries;
+    std::size_t _size = 0;
 };
 
 // One typed map of a parameter record, with the two parallel lists its stored form is made of.
@@ -75,6 +138,11 @@ public:
     [[nodiscard]] virtual const AnalyticsParameterMap<T>& GetParams() const { return _params; }
     // Inserts the pair or overwrites the value of an existing key.
     virtual void Set(std::string_view key, T value) { _params.Set(key, std::move(value)); }
+    // See AnalyticsParameterMap::Assign.
+    template <class V>
+    void Assign(std::string_view key, const V& value) {
+        _params.Assign(key, value);
+    }
     [[nodiscard]] virtual bool ContainsKey(std::string_view key) const {
         return _params.Find(key) != nullptr;
     }
@@ -91,6 +159,8 @@ public:
     // Empties the map (the stored-form lists are left as they are).
     virtual void Clear() { _params.Clear(); }
     [[nodiscard]] virtual bool IsEmpty() const { return _params.IsEmpty(); }
+    // See AnalyticsParameterMap::Reserve.
+    void Reserve(std::size_t count, std::size_t keyLength) { _params.Reserve(count, keyLength); }
 
     // Before writing the stored form: the lists become the map's entries, in order.
     virtual void OnBeforeSerialize() {
@@ -149,7 +219,8 @@ public:
     // Stores value OR GetBool(key): false can become true, never the reverse.
     virtual void AddBool(std::string_view key, bool value);
     [[nodiscard]] virtual std::string GetString(std::string_view key) const;
-    virtual void SetString(std::string_view key, std::string value);
+    // Copied into the room the entry already has.
+    virtual void SetString(std::string_view key, std::string_view value);
     // Appends value to the stored string.
     virtual void AddString(std::string_view key, std::string_view value);
 
@@ -165,6 +236,9 @@ public:
     // Empties all maps, the merged view included.
     virtual void Clear();
     [[nodiscard]] virtual bool IsEmpty() const;
+    // Room in each typed map for `count` keys of up to `keyLength` characters, made now, for a record
+    // refilled all along (see AnalyticsParameterMap::Reserve).
+    void Reserve(std::size_t count, std::size_t keyLength);
     // Merges `other` in through SetInt, SetFloat, SetBool, SetString, in its order; keys only this
     // record has stay.
     virtual void Set(const AnalyticsParameters& other);

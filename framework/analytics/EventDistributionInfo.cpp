@@ -25,13 +25,17 @@ std::string EventDistributionInfo::GetPlacement(int index) const {
 
 std::string EventDistributionInfo::ConcatLastPlacements(int count) const {
     std::string joined;
-    if (count <= 0) return joined;
+    AppendLastPlacements(count, joined);
+    return joined;
+}
+
+void EventDistributionInfo::AppendLastPlacements(int count, std::string& text) const {
+    if (count <= 0) return;
     const int last = Count() - 1;
     for (int position = Count() - count; position <= last; ++position) {
-        joined += GetPlacement(position);
-        if (position != last) joined += ',';
+        text += GetPlacement(position);
+        if (position != last) text += ',';
     }
-    return joined;
 }
 
 std::string EventDistributionInfo::ToJson() const {

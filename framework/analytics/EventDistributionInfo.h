@@ -27,6 +27,8 @@ public:
     // The last `count` positions joined with ","; positions before the first entry read "None"
     // ("None,None,LvlSrt"). Empty for a count of 0 or less.
     [[nodiscard]] virtual std::string ConcatLastPlacements(int count) const;
+    // The same, appended to `text` (so a kept string's room is reused).
+    void AppendLastPlacements(int count, std::string& text) const;
     // GetPlacement(Count - 1 - lastIndex): 0 is the newest.
     [[nodiscard]] virtual std::string GetByLastIndex(int lastIndex) const {
         return GetPlacement(Count() - 1 - lastIndex);

@@ -10,6 +10,7 @@ namespace OsprelGames::Analytics {
 
 void LevelAnalyticsDispatcher::OnCreate() {
     AbstractAnalyticsDispatcher::OnCreate();
+    PrepareParameters();
     CommonAnalyticsParamHelper::Resolve(_commonAnalyticsParamHelper, *this, "LevelAnalyticsDispatcher");
     _inLevelTimeProvider = InLevelTimeProvider::Instance();
     if (!_gameManager) _gameManager = Detail::FindUnderRoot<LevelEventsSource>(*this);
@@ -33,7 +34,7 @@ void LevelAnalyticsDispatcher::OnDestroy() {
 }
 
 void LevelAnalyticsDispatcher::OnLevelStart(int levelIndex) {
-    auto parameters = MakeAnalyticsParameters();
+    auto parameters = NextParameters();
     if (CommonAnalyticsParamHelper* helper = _commonAnalyticsParamHelper.Get())
         helper->AddCommonParams(*parameters);
     AddCurrentLevel(*parameters, levelIndex);
@@ -58,7 +59,7 @@ void LevelAnalyticsDispatcher::AddCurrentLevel(AnalyticsParameters& parameters, 
 }
 
 std::shared_ptr<AnalyticsParameters> LevelAnalyticsDispatcher::LevelEndParameters(int levelIndex) {
-    auto parameters = MakeAnalyticsParameters();
+    auto parameters = NextParameters();
     if (CommonAnalyticsParamHelper* helper = _commonAnalyticsParamHelper.Get())
         helper->AddCommonParams(*parameters);
     const InLevelTimeProvider* time = _inLevelTimeProvider.Get();

@@ -9,8 +9,17 @@
 
 namespace OsprelGames::Analytics {
 
+namespace {
+
+// Three placement tags and their commas, with room to spare.
+constexpr std::size_t JoinedRoom = 64;
+
+}  // namespace
+
 void SessionAnalyticsDispatcher::OnCreate() {
     AbstractAnalyticsDispatcher::OnCreate();
+    _joined.reserve(JoinedRoom);
+    PrepareParameters();
     CommonAnalyticsParamHelper::Resolve(_commonAnalyticsParamHelper, *this, "SessionAnalyticsDispatcher");
     _totalPlayedSessionCountProvider = TotalPlayedSessionCountProvider::Instance();
     _eventDistributionProvider = EventDistributionProvider::Instance();
@@ -44,7 +53,7 @@ void SessionAnalyticsDispatcher::OnDestroy() {
 void SessionAnalyticsDispatcher::OnFirstRun() {
     if (_totalPlayedSessionCountProvider)
         _totalPlayedSessionCountProvider->FirstRunEvent.Unsubscribe(_firstRunToken);
-    auto parameters = MakeAnalyticsParameters();
+    auto parameters = NextParameters();
     if (CommonAnalyticsParamHelper* helper = _commonAnalyticsParamHelper.Get())
         helper->AddCohort(*parameters);
     const AnalyticsEventData data(std::string(AnalyticsEventNames::FirstRunKey), std::move(parameters));
@@ -63,7 +72,7 @@ void SessionAnalyticsDispatcher::OnExitEventHandler(const EventDistributionInfo&
 
 std::shared_ptr<AnalyticsParameters> SessionAnalyticsDispatcher::DistributionParameters(
     const EventDistributionInfo& info) {
-    auto parameters = MakeAnalyticsParameters();
+    auto parameters = NextParameters();
     if (CommonAnalyticsParamHelper* helper = _commonAnalyticsParamHelper.Get())
         helper->AddCommonParams(*parameters);
     EventDistributionParams(*parameters, info);
@@ -75,12 +84,16 @@ void SessionAnalyticsDispatcher::EventDistributionParams(AnalyticsParameters& pa
     parameters.SetString("Last", info.GetByLastIndex(0));
     parameters.SetString("PreLast", info.GetByLastIndex(1));
     parameters.SetString("PrePreLast", info.GetByLastIndex(2));
-    parameters.SetString("Concat2", info.ConcatLastPlacements(2));
-    parameters.SetString("Concat3", info.ConcatLastPlacements(3));
+    _joined.clear();
+    info.AppendLastPlacements(2, _joined);
+    parameters.SetString("Concat2", _joined);
+    _joined.clear();
+    info.AppendLastPlacements(3, _joined);
+    parameters.SetString("Concat3", _joined);
 }
 
 void SessionAnalyticsDispatcher::OnSessionDataUpdated(const AnalyticsParameters& sessionData) {
-    auto parameters = MakeAnalyticsParameters();
+    auto parameters = NextParameters();
     if (CommonAnalyticsParamHelper* helper = _commonAnalyticsParamHelper.Get())
         helper->AddCommonParams(*parameters);
     parameters->Set(sessionData);

@@ -3,6 +3,8 @@
 // (common parameters, then "Last", "PreLast", "PrePreLast", "Concat2", "Concat3" of the placement
 // history) and "Session" (common parameters, then every counter of the earlier session's record, which
 // overwrites a common key of the same name).
+#include <string>
+
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "framework/analytics/AbstractAnalyticsDispatcher.h"
@@ -41,6 +43,8 @@ private:
     Engine::EventToken _entryToken = 0;
     Engine::EventToken _exitToken = 0;
     Engine::EventToken _sessionDataToken = 0;
+    // The joined placements, kept from event to event for their room.
+    std::string _joined;
 };
 
 }  // namespace OsprelGames::Analytics

@@ -25,11 +25,17 @@ T* Resolve(Engine::Ref<T>& reference, const Engine::Component& owner) {
     return reference.Get();
 }
 
+// Every user data key, with room to spare for ones a game adds.
+constexpr std::size_t BatchRoom = 16, BatchKeyLength = 32;
+
 }  // namespace
 
 void UserDataProvider::OnCreate() {
     Singleton::OnCreate();
     _analyticsParameters.Clear();
+    // Room for the user data keys now: a race's end then fills the batch without asking for memory.
+    _analyticsParameters.Reserve(BatchRoom, BatchKeyLength);
+    _batch.Reserve(BatchRoom, BatchKeyLength);
     _inLevelTimeProvider = InLevelTimeProvider::Instance();
     _inGameTimeProvider = InGameTimeProvider::Instance();
     SetupAdEvents();
@@ -160,9 +166,18 @@ void UserDataProvider::DispatchUserDataUpdatedEvent() {
     _previousDispatchTime = now;
     UpdateTotalInGameTime();
     // Sent from a copy: a listener that reports a value meanwhile leaves it waiting for the next batch.
-    const AnalyticsParameters batch = _analyticsParameters;
+    // The kept copy reuses its room; a batch sent from within a listener takes one of its own.
+    if (_sendingBatch) {
+        const AnalyticsParameters batch = _analyticsParameters;
+        _analyticsParameters.Clear();
+        DispatchAnalyticsParams(batch);
+        return;
+    }
+    _batch = _analyticsParameters;
     _analyticsParameters.Clear();
-    DispatchAnalyticsParams(batch);
+    _sendingBatch = true;
+    DispatchAnalyticsParams(_batch);
+    _sendingBatch = false;
 }
 
 void UserDataProvider::UpdateTotalInGameTime() {

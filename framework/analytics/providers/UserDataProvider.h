@@ -124,6 +124,9 @@ private:
     Engine::Ref<InGameTimeProvider> _inGameTimeProvider;
     // The values waiting for the next batch.
     AnalyticsParameters _analyticsParameters;
+    // The batch being sent, kept from batch to batch for its room.
+    AnalyticsParameters _batch;
+    bool _sendingBatch = false;
     std::shared_ptr<OsprelTimer> _repeatedlyDispatchTimer;
     // Real time of the last batch; 0 at first, so nothing goes out in the first 2 seconds.
     double _previousDispatchTime = 0;

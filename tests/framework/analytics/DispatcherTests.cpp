@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/Memory.h"
 #include "framework/analytics/AnalyticsKeys.h"
 #include "framework/analytics/CommonAnalyticsParamHelper.h"
 #include "framework/analytics/GenericAnalyticsDispatcher.h"
@@ -143,6 +144,61 @@ TEST_F(DispatcherTest, ASecondGenericDispatcherRemovesItselfAndCustomEventsReach
         [&](const std::string& key, int value) { ints.push_back(key + "=" + std::to_string(value)); });
     EXPECT_EQ(ints, (std::vector<std::string>{"Cohort=0"}));
     EXPECT_EQ(record->GetString("Where"), "Shop");
+}
+
+}  // namespace
+
+namespace {
+
+// Keeps every record it gets, as a listener that sends them later would.
+class KeepingListener : public Engine::Component, public ILevelAnalyticsListener {
+public:
+    void OnLevelStart(int, const AnalyticsEventData& data) override { kept.push_back(data.parameters); }
+    void OnLevelFailed(int, const AnalyticsEventData& data) override { kept.push_back(data.parameters); }
+    void OnLevelComplete(int, const AnalyticsEventData& data) override { kept.push_back(data.parameters); }
+
+    std::vector<std::shared_ptr<AnalyticsParameters>> kept;
+};
+
+long long BlocksTaken() {
+    const Engine::Memory::Stats stats = Engine::Memory::GetStats();
+    return stats.heapBlocks + stats.reusedBlocks;
+}
+
+// Events come all race long: one whose record nobody kept fills that record again rather than
+// taking memory, and a record a listener kept is never written over.
+TEST(DispatcherRecordTest, ARecordNobodyKeptIsFilledAgainAndAKeptOneStaysAsSent) {
+    for (const bool keep : {false, true}) {
+        SCOPED_TRACE(keep ? "a listener keeps the records" : "no listener keeps them");
+        TestSupport::CapturedLog log;
+        TestSupport::TestScene test;
+        LevelEventsSource* source = nullptr;
+        KeepingListener* keeping = nullptr;
+        test.scene.Instantiate(
+            [&](Engine::Scene& scene, Engine::SceneObject* parent) -> Engine::SceneObject& {
+                auto& root = scene.CreateObject("Analytics", parent);
+                source = &root.AddComponent<LevelEventsSource>();
+                root.AddComponent<CommonAnalyticsParamHelper>();
+                root.AddComponent<LevelAnalyticsDispatcher>();
+                if (keep) keeping = &root.AddComponent<KeepingListener>();
+                return root;
+            });
+        test.RunFrame();
+        Engine::ActiveSceneScope active(test.scene);
+        source->LevelStartEvent.Raise(0);
+        source->LevelCompletedEvent.Raise(0);
+        const long long taken = BlocksTaken();
+        source->LevelStartEvent.Raise(1);
+        source->LevelCompletedEvent.Raise(1);
+        if (!keep) {
+            EXPECT_EQ(BlocksTaken(), taken) << "the second start and completion built their records anew";
+            continue;
+        }
+        std::vector<int> levels;
+        for (const auto& record : keeping->kept)
+            levels.push_back(record->GetInt(AnalyticsEventParamKeys::CurrentLevelKey));
+        EXPECT_EQ(levels, (std::vector<int>{1, 1, 2, 2}));
+    }
 }
 
 }  // namespace
