@@ -57,6 +57,7 @@ std::string FormatUtcTimestamp(std::chrono::system_clock::time_point time) {
 JsonLinesAnalyticsService::JsonLinesAnalyticsService(std::string path, Options options)
     : _path(std::move(path)), _options(std::move(options)) {
     if (!_options.clock) _options.clock = [] { return std::chrono::system_clock::now(); };
+    _line.reserve(LineRoom);
 }
 
 JsonLinesAnalyticsService::~JsonLinesAnalyticsService() {
@@ -66,53 +67,59 @@ JsonLinesAnalyticsService::~JsonLinesAnalyticsService() {
 void JsonLinesAnalyticsService::Initialize() {
     if (_initialized) return;
     _initialized = true;
-    Write("initialize", PoolJson::object());
+    StartRecord("initialize");
+    WriteRecord();
 }
 
 void JsonLinesAnalyticsService::ProgressionEvent(ProgressionStatus status, std::string_view levelId) {
-    PoolJson fields;
-    fields["status"] = ProgressionStatusName(status);
-    fields["levelId"] = levelId;
-    Write("progression", std::move(fields));
+    PoolJson& record = StartRecord("progression");
+    record["status"] = ProgressionStatusName(status);
+    record["levelId"] = levelId;
+    WriteRecord();
 }
 
 void JsonLinesAnalyticsService::DesignEvent(std::string_view name, const PoolJson& parameters) {
-    PoolJson fields;
-    fields["name"] = name;
-    fields["parameters"] = parameters.is_null() ? PoolJson::object() : parameters;
-    Write("event", std::move(fields));
+    PoolJson& record = StartRecord("event");
+    record["name"] = name;
+    record["parameters"] = parameters.is_null() ? PoolJson::object() : parameters;
+    WriteRecord();
 }
 
 void JsonLinesAnalyticsService::UserProperty(std::string_view key, const PoolJson& value) {
-    PoolJson fields;
-    fields["key"] = key;
-    fields["value"] = value;
-    Write("user", std::move(fields));
+    PoolJson& record = StartRecord("user");
+    record["key"] = key;
+    record["value"] = value;
+    WriteRecord();
 }
 
 std::string JsonLinesAnalyticsService::RotatedPath(int index) const {
     return RotatedFilePath(_path, index);
 }
 
-// The record and its line are on the free lists: events go out all race long.
-void JsonLinesAnalyticsService::Write(std::string_view type, PoolJson fields) {
+// The record and its line are kept from event to event, so their room is reused.
+PoolJson& JsonLinesAnalyticsService::StartRecord(std::string_view type) {
+    EmptyJson(_record);
+    if (!_record.is_object()) _record = PoolJson::object();
     char time[40];
-    PoolJson record;
-    record["time"] = FormatUtcTimestamp(_options.clock(), time);
-    record["type"] = type;
-    for (auto& [key, value] : fields.items()) record[key] = std::move(value);
-    PoolString line = ToJsonText(record);
-    line += '\n';
+    _record["time"] = FormatUtcTimestamp(_options.clock(), time);
+    _record["type"] = type;
+    return _record;
+}
+
+void JsonLinesAnalyticsService::WriteRecord() {
+    _line.clear();
+    AppendJsonText(_record, _line);
+    _line += '\n';
 
     if (!EnsureOpen()) return;
-    const auto length = static_cast<std::int64_t>(line.size());
+    const auto length = static_cast<std::int64_t>(_line.size());
     if (_size > 0 && _size + length > _options.maxFileBytes) {
         Rotate();
         if (!EnsureOpen()) return;
     }
     size_t written = 0;
-    while (written < line.size()) {
-        const ssize_t count = ::write(_fd, line.data() + written, line.size() - written);
+    while (written < _line.size()) {
+        const ssize_t count = ::write(_fd, _line.data() + written, _line.size() - written);
         if (count < 0 && errno == EINTR) continue;
         if (count <= 0) {
             const int code = count < 0 ? errno : ENOSPC;

@@ -5,6 +5,7 @@
 //
 // Used on the main thread only.
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -83,8 +84,10 @@ public:
     [[nodiscard]] std::string RotatedPath(int index) const;
 
 private:
-    // Adds the time and type, then writes the record as one line.
-    void Write(std::string_view type, PoolJson fields);
+    // Empties the kept record and gives it its time and type; the caller adds the fields.
+    PoolJson& StartRecord(std::string_view type);
+    // Writes the record as one line.
+    void WriteRecord();
     bool EnsureOpen();
     // Drops a cut last line; false when the file cannot be read or cut.
     bool DropCutLastLine();
@@ -98,6 +101,10 @@ private:
     std::int64_t _size = 0;
     bool _initialized = false;
     bool _failureReported = false;
+    // Room made ahead for a line; a longer one grows it once.
+    static constexpr std::size_t LineRoom = 1024;
+    PoolJson _record;
+    PoolString _line;
 };
 
 }  // namespace Engine

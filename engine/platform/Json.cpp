@@ -127,7 +127,23 @@ std::string ToJsonText(const nlohmann::ordered_json& value) {
 }
 
 PoolString ToJsonText(const PoolJson& value) {
-    return value.dump(-1, ' ', false, PoolJson::error_handler_t::replace);
+    PoolString text;
+    AppendJsonText(value, text);
+    return text;
+}
+
+void AppendJsonText(const PoolJson& value, PoolString& text) {
+    // What dump(-1, ' ', false, replace) does, with its writer on the lists.
+    using Writer = nlohmann::detail::output_string_adapter<char, PoolString>;
+    nlohmann::detail::serializer<PoolJson> serializer(
+        std::allocate_shared<Writer>(PoolAllocator<Writer>{}, text), ' ', PoolJson::error_handler_t::replace);
+    serializer.dump(value, false, false, 0);
+}
+
+void EmptyJson(PoolJson& value) {
+    if (!value.is_structured()) return;
+    for (PoolJson& member : value) EmptyJson(member);
+    value.clear();
 }
 
 std::string JsonPreview(const nlohmann::ordered_json& value, size_t maxChars) {

@@ -33,6 +33,13 @@ using PoolJson = nlohmann::basic_json<nlohmann::ordered_map, std::vector, PoolSt
 // and NaN or infinite numbers are written as null.
 [[nodiscard]] std::string ToJsonText(const nlohmann::ordered_json& value);
 [[nodiscard]] PoolString ToJsonText(const PoolJson& value);
+// The same text appended to `text`, so a kept string's room is reused; nothing else is asked of the
+// heap (dump() would make its writer with the heap's make_shared).
+void AppendJsonText(const PoolJson& value, PoolString& text);
+// Empties an object or array from its innermost members out, so none is destroyed still holding
+// members: nlohmann destroys a non-empty container through a stack it takes from the heap. A value
+// kept from event to event is emptied this way before it is filled again.
+void EmptyJson(PoolJson& value);
 
 // The start of a value's compact text for messages: at most `maxChars` characters, cut with "..." when
 // longer. Only what is shown is written, so a huge or deep value costs no more than a small one.

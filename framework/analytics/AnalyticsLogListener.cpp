@@ -26,6 +26,11 @@ Engine::PoolJson FloatJson(float value) {
 
 Engine::PoolJson AnalyticsLogListener::ParametersToJson(AnalyticsParameters& parameters) {
     Engine::PoolJson object = Engine::PoolJson::object();
+    FillParametersJson(parameters, object);
+    return object;
+}
+
+void AnalyticsLogListener::FillParametersJson(AnalyticsParameters& parameters, Engine::PoolJson& object) {
     parameters.IterateOverObjects([&object](const std::string& key, const AnalyticsValue& value) {
         const std::string_view name = key;
         std::visit(
@@ -41,7 +46,6 @@ Engine::PoolJson AnalyticsLogListener::ParametersToJson(AnalyticsParameters& par
             },
             value);
     });
-    return object;
 }
 
 void AnalyticsLogListener::OnUserDataFloatUpdated(const std::string& key, float value) {
@@ -51,10 +55,13 @@ void AnalyticsLogListener::OnUserDataFloatUpdated(const std::string& key, float 
 void AnalyticsLogListener::Write(const AnalyticsEventData& data) {
     // Nowhere to send it: the event's text is not built.
     if (!_analyticsService && !_output) return;
-    const Engine::PoolJson parameters =
-        data.parameters ? ParametersToJson(*data.parameters) : Engine::PoolJson::object();
-    if (_analyticsService) _analyticsService->DesignEvent(data.name, parameters);
-    if (_output) *_output << "analytics: " << data.name << ' ' << Engine::ToJsonText(parameters) << std::endl;
+    // Kept from event to event for its room.
+    Engine::EmptyJson(_parameters);
+    if (!_parameters.is_object()) _parameters = Engine::PoolJson::object();
+    if (data.parameters) FillParametersJson(*data.parameters, _parameters);
+    if (_analyticsService) _analyticsService->DesignEvent(data.name, _parameters);
+    if (_output)
+        *_output << "analytics: " << data.name << ' ' << Engine::ToJsonText(_parameters) << std::endl;
 }
 
 void AnalyticsLogListener::WriteUserData(std::string_view key, const Engine::PoolJson& value) {

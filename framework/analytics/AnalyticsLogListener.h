@@ -68,9 +68,13 @@ public:
 private:
     void Write(const AnalyticsEventData& data);
     void WriteUserData(std::string_view key, const Engine::PoolJson& value);
+    // Adds the record's members to `object`, in the order of its merged view.
+    static void FillParametersJson(AnalyticsParameters& parameters, Engine::PoolJson& object);
 
     Engine::AnalyticsService* _analyticsService = nullptr;
     std::ostream* _output = nullptr;
+    // The parameters of the event being written.
+    Engine::PoolJson _parameters;
 };
 
 }  // namespace OsprelGames::Analytics
