@@ -81,7 +81,15 @@ void JsonLinesAnalyticsService::ProgressionEvent(ProgressionStatus status, std::
 void JsonLinesAnalyticsService::DesignEvent(std::string_view name, const PoolJson& parameters) {
     PoolJson& record = StartRecord("event");
     record["name"] = name;
-    record["parameters"] = parameters.is_null() ? PoolJson::object() : parameters;
+    // Copied member by member into room of one size for every event, so the block it takes is the
+    // one the last event gave back.
+    PoolJson& copy = record["parameters"];
+    ReserveMembers(copy, ParametersRoom);
+    if (parameters.is_object()) {
+        for (const auto& [key, value] : parameters.items()) copy[key] = value;
+    } else if (!parameters.is_null()) {
+        copy = parameters;
+    }
     WriteRecord();
 }
 

@@ -103,6 +103,8 @@ private:
     bool _failureReported = false;
     // Room made ahead for a line; a longer one grows it once.
     static constexpr std::size_t LineRoom = 1024;
+    // Room for an event's parameters (the most an event sends, with some to spare).
+    static constexpr std::size_t ParametersRoom = 16;
     PoolJson _record;
     PoolString _line;
 };

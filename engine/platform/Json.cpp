@@ -146,6 +146,12 @@ void EmptyJson(PoolJson& value) {
     value.clear();
 }
 
+void ReserveMembers(PoolJson& value, size_t count) {
+    EmptyJson(value);
+    if (!value.is_object()) value = PoolJson::object();
+    value.get_ref<PoolJson::object_t&>().reserve(count);
+}
+
 std::string JsonPreview(const nlohmann::ordered_json& value, size_t maxChars) {
     std::string text;
     AppendPreview(value, maxChars, text);

@@ -40,6 +40,9 @@ void AppendJsonText(const PoolJson& value, PoolString& text);
 // members: nlohmann destroys a non-empty container through a stack it takes from the heap. A value
 // kept from event to event is emptied this way before it is filled again.
 void EmptyJson(PoolJson& value);
+// Makes `value` an object (emptied as above) with room for `count` members, so filling it up to
+// there takes no new block.
+void ReserveMembers(PoolJson& value, size_t count);
 
 // The start of a value's compact text for messages: at most `maxChars` characters, cut with "..." when
 // longer. Only what is shown is written, so a huge or deep value costs no more than a small one.

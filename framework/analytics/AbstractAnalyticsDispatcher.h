@@ -57,7 +57,7 @@ protected:
 
 private:
     // Room made ahead for an event's parameters: the common ones and the event's own.
-    static constexpr std::size_t KeptRoom = 8, KeptKeyLength = 32;
+    static constexpr std::size_t KeptRoom = 16, KeptKeyLength = 32;
 
     std::vector<Engine::Ref<T>> _listeners;
     std::shared_ptr<AnalyticsParameters> _kept;

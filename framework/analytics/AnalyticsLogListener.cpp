@@ -55,9 +55,8 @@ void AnalyticsLogListener::OnUserDataFloatUpdated(const std::string& key, float 
 void AnalyticsLogListener::Write(const AnalyticsEventData& data) {
     // Nowhere to send it: the event's text is not built.
     if (!_analyticsService && !_output) return;
-    // Kept from event to event for its room.
-    Engine::EmptyJson(_parameters);
-    if (!_parameters.is_object()) _parameters = Engine::PoolJson::object();
+    // Kept from event to event for its room, made ahead for the most an event sends.
+    Engine::ReserveMembers(_parameters, ParametersRoom);
     if (data.parameters) FillParametersJson(*data.parameters, _parameters);
     if (_analyticsService) _analyticsService->DesignEvent(data.name, _parameters);
     if (_output)

@@ -74,6 +74,7 @@ private:
     Engine::AnalyticsService* _analyticsService = nullptr;
     std::ostream* _output = nullptr;
     // The parameters of the event being written.
+    static constexpr std::size_t ParametersRoom = 16;
     Engine::PoolJson _parameters;
 };
 

@@ -215,7 +215,7 @@ void AnalyticsParameters::UpdateObjectParams() {
     _floats.IterateOver([this](const std::string& key, float value) { _objects.Set(key, value); });
     _bools.IterateOver([this](const std::string& key, bool value) { _objects.Set(key, value); });
     _strings.IterateOver(
-        [this](const std::string& key, const std::string& value) { _objects.Set(key, value); });
+        [this](const std::string& key, const std::string& value) { _objects.Assign(key, value); });
 }
 
 void AnalyticsParameters::Clear() {
@@ -236,6 +236,7 @@ void AnalyticsParameters::Reserve(std::size_t count, std::size_t keyLength) {
     _floats.Reserve(count, keyLength);
     _bools.Reserve(count, keyLength);
     _strings.Reserve(count, keyLength);
+    _objects.Reserve(count, keyLength);
 }
 
 void AnalyticsParameters::Set(const AnalyticsParameters& other) {

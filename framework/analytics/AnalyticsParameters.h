@@ -77,13 +77,19 @@ public:
     }
     // Room for `count` entries whose keys have up to `keyLength` characters, made now: filling the map
     // up to there asks for no memory.
-    // A string value gets as much room as a key.
+    // A string value (or a value that may be one) gets as much room as a key.
     void Reserve(std::size_t count, std::size_t keyLength) {
         _entries.reserve(count);
         while (_entries.size() < count) _entries.emplace_back();
         for (Entry& entry : _entries) {
             entry.first.reserve(keyLength);
-            if constexpr (std::is_same_v<T, std::string>) entry.second.reserve(keyLength);
+            if constexpr (std::is_same_v<T, std::string>) {
+                entry.second.reserve(keyLength);
+            } else if constexpr (std::is_same_v<T, AnalyticsValue>) {
+                if (!std::holds_alternative<std::string>(entry.second))
+                    entry.second.template emplace<std::string>();
+                std::get<std::string>(entry.second).reserve(keyLength);
+            }
         }
     }
     // Set from a value T can be assigned from (a string from a view), copied into the room the
@@ -236,8 +242,8 @@ public:
     // Empties all maps, the merged view included.
     virtual void Clear();
     [[nodiscard]] virtual bool IsEmpty() const;
-    // Room in each typed map for `count` keys of up to `keyLength` characters, made now, for a record
-    // refilled all along (see AnalyticsParameterMap::Reserve).
+    // Room in each typed map and the merged view for `count` keys of up to `keyLength` characters,
+    // made now, for a record refilled all along (see AnalyticsParameterMap::Reserve).
     void Reserve(std::size_t count, std::size_t keyLength);
     // Merges `other` in through SetInt, SetFloat, SetBool, SetString, in its order; keys only this
     // record has stay.
