@@ -1,12 +1,14 @@
 #include "game/scene/GameSession.h"
 
 #include "engine/audio/Audio.h"
+#include "engine/core/Memory.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/tween/TweenSystem.h"
 #include "framework/analytics/LevelEventsSource.h"
 #include "framework/serialization/checkpoint/GameStateCheckpointLoader.h"
 #include "game/characters/PlayerFeverController.h"
+#include "game/characters/RopeThrower.h"
 #include "game/levels/FinishLine.h"
 #include "game/levels/GameManager.h"
 #include "game/levels/LevelEnvironment.h"
@@ -28,6 +30,25 @@ namespace {
 // colour tweens, 36 sequences and 7 delayed calls at once on the longest level.
 constexpr Engine::TweenSystem::Readiness RaceTweens{
     .floats = 32, .vec3s = 24, .quats = 16, .colors = 24, .sequences = 48, .delayedCalls = 12};
+
+// Energy orbs at once at a race's busiest moment: four racers' kunai hits, each orb flying for a
+// quarter of a second, with room to spare.
+constexpr int RaceOrbs = 8;
+
+// Builds one orb in a scene of its own and makes ready that many blocks for RaceOrbs of them: the
+// kunai hits otherwise find the lists short when other work holds blocks of the orb's sizes.
+void PrepareOrbs(Engine::Scene& scene, const Engine::Template& orb) {
+    if (!orb) return;
+    Engine::Memory::Peaks peaks{};
+    {
+        Engine::ActiveSceneScope active(scene);
+        Engine::Scene rehearsal;
+        Engine::Memory::Recording recording;
+        rehearsal.Instantiate(orb);
+        peaks = recording.GetPeaks();
+    }
+    Engine::Memory::Prepare(peaks, RaceOrbs);
+}
 
 // Every wall under `object`, inactive ones included, walked in place: no list is made for it.
 void StopRespawning(const Engine::SceneObject& object) {
@@ -63,6 +84,8 @@ GameSession::GameSession(Options options)
         _looks = ApplyLooks(*_scene, dressed, options.looks);
     }
     _scene->GetSystem<Engine::TweenSystem>().Prepare(RaceTweens);
+    if (RopeThrower* thrower = _refs.playerParts.thrower.Get())
+        PrepareOrbs(*_scene, thrower->_energyCollectiblePrefab);
     if (options.mute) _scene->GetSystem<Engine::Audio>().SetMasterVolume(0);
     // The camera follows the level flow. Connected once every component is created, so it hears a
     // level load after the characters have gone back to their start.
