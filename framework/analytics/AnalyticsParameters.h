@@ -75,9 +75,8 @@ public:
             Append(key, std::move(value));
         }
     }
-    // Room for `count` entries whose keys have up to `keyLength` characters, made now: filling the map
-    // up to there asks for no memory.
-    // A string value (or a value that may be one) gets as much room as a key.
+    // Room for `count` entries whose keys, and string values, have up to `keyLength` characters, made
+    // now: filling the map up to there asks for no memory.
     void Reserve(std::size_t count, std::size_t keyLength) {
         _entries.reserve(count);
         while (_entries.size() < count) _entries.emplace_back();
