@@ -41,8 +41,17 @@ bool RoutineHandle::IsRunning() const {
 }
 
 RoutineSystem::RoutineSystem(Scene& scene) : SceneSystem(scene) {
-    _running.reserve(64);
-    _freeSlots.reserve(64);
+    // Slots for as many routines at once as a busy race runs, made now: a new high in the middle of
+    // a race would otherwise ask the heap. Handed out lowest first, as slots made on demand are.
+    constexpr std::uint32_t ReadySlots = 64;
+    _running.reserve(ReadySlots);
+    _slots.reserve(ReadySlots);
+    _freeSlots.reserve(ReadySlots);
+    for (std::uint32_t slot = 0; slot < ReadySlots; ++slot) {
+        _slots.push_back(std::make_unique<detail::RoutineState>());
+        _slots.back()->slot = slot;
+    }
+    for (std::uint32_t slot = ReadySlots; slot > 0; --slot) _freeSlots.push_back(slot - 1);
 }
 
 RoutineSystem::~RoutineSystem() {

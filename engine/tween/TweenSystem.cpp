@@ -58,6 +58,9 @@ std::shared_ptr<Core> TweenSystem::Create(Extra... extra) {
             ::new (static_cast<void*>(storage)) Core(*this, _defaultEase, extra...);
         }
     }
+    // Every sequence keeps room for a throw's items, so one reused for a longer sequence than the
+    // last it played adds them in place too.
+    if constexpr (std::is_same_v<Core, detail::SequenceCore>) core->items.reserve(PreparedSequenceItems);
     _pending.push_back(core);
     return core;
 }
