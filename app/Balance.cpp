@@ -505,8 +505,8 @@ std::optional<BalanceReport> RunBalance(const BalanceOptions& options, std::stri
     return report;
 }
 
-BalanceReport SummariseBalance(const std::vector<BalanceRace>& races, const LevelCatalogueSpec& catalogue,
-                               int seeds) {
+BalanceReport SummariseBalance(const std::vector<BalanceRace>& races,
+                               const LevelCatalogueDescription& catalogue, int seeds) {
     // Keyed so the rows come out in report order whatever order the races arrived in.
     using Key = std::tuple<int, int, int>;
     std::map<Key, std::vector<const BalanceRace*>> groups;

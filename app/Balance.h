@@ -94,7 +94,7 @@ struct BalanceReport {
 };
 
 struct BalanceOptions {
-    LevelCatalogueSpec catalogue;
+    LevelCatalogueDescription catalogue;
     Tuning tuning;
     // Seeds 1 to N.
     int seeds = 30;
@@ -113,8 +113,8 @@ struct BalanceOptions {
 // Plays every race of the report. nullopt with the reason in `error` when a worker failed.
 std::optional<BalanceReport> RunBalance(const BalanceOptions& options, std::string& error);
 // Sums races up into the report's rows (the levels' names from the catalogue).
-BalanceReport SummariseBalance(const std::vector<BalanceRace>& races, const LevelCatalogueSpec& catalogue,
-                               int seeds);
+BalanceReport SummariseBalance(const std::vector<BalanceRace>& races,
+                               const LevelCatalogueDescription& catalogue, int seeds);
 // The report as one text table, and as JSON for tools.
 std::string FormatBalanceTable(const BalanceReport& report);
 std::string FormatBalanceJson(const BalanceReport& report);

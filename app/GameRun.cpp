@@ -97,7 +97,7 @@ std::unique_ptr<GameRun> GameRun::Build(CommandLine command, int& exitCode) {
     if (!lock) return nullptr;
 
     ContentReport report;
-    LevelCatalogueSpec catalogue = LoadLevelCatalogue(command.levelsDir, Tuning::BotLimits, report);
+    LevelCatalogueDescription catalogue = LoadLevelCatalogue(command.levelsDir, Tuning::BotLimits, report);
     if (!report.Ok()) {
         return fail(ExitCode::BadContent, "the level content in '" + command.levelsDir + "' has " +
                                               std::to_string(report.errors.size()) +

@@ -25,9 +25,10 @@ namespace {
 constexpr int WarmUpFrames = 120;
 constexpr int MeasuredFrames = 1200;
 
-LevelSpec LongestShippedLevel() {
+LevelDescription LongestShippedLevel() {
     ContentReport report;
-    LevelCatalogueSpec shipped = LoadLevelCatalogue(KUNAI_ASSETS_DIR "/levels", Tuning::BotLimits, report);
+    LevelCatalogueDescription shipped =
+        LoadLevelCatalogue(KUNAI_ASSETS_DIR "/levels", Tuning::BotLimits, report);
     if (shipped.levels.empty()) {
         std::fprintf(stderr, "bench_level_limits: the shipped levels do not load\n");
         std::exit(1);
@@ -39,9 +40,9 @@ LevelSpec LongestShippedLevel() {
 
 // The longest shipped level stretched to the limits: the longest track, the most walls spread along it
 // (movers among them as in the shipped one), every bot racing.
-LevelSpec LevelAtTheLimits() {
-    LevelSpec level = LongestShippedLevel();
-    const std::vector<LevelWallSpec> shipped = level.walls;
+LevelDescription LevelAtTheLimits() {
+    LevelDescription level = LongestShippedLevel();
+    const std::vector<LevelWallEntry> shipped = level.walls;
     level.name = "At the limits";
     level.botCount = Tuning::BotCount;
     level.bots.clear();
@@ -50,7 +51,7 @@ LevelSpec LevelAtTheLimits() {
     level.finishZ = LevelLimits::MaxTrackLength;
     level.walls.clear();
     for (int i = 0; i < LevelLimits::MaxWalls; ++i) {
-        LevelWallSpec wall = shipped[static_cast<size_t>(i) % shipped.size()];
+        LevelWallEntry wall = shipped[static_cast<size_t>(i) % shipped.size()];
         wall.position.z =
             10 + (LevelLimits::MaxTrackLength - 20) * static_cast<float>(i) / LevelLimits::MaxWalls;
         level.walls.push_back(wall);
@@ -65,7 +66,7 @@ double Percentile(std::vector<double> values, double fraction) {
                            static_cast<size_t>(fraction * static_cast<double>(values.size())))];
 }
 
-void PlayInTheWindow(benchmark::State& state, const LevelSpec& level) {
+void PlayInTheWindow(benchmark::State& state, const LevelDescription& level) {
     Engine::Log::SetTerminalEnabled(false);
     std::vector<double> frames, render;
     for (auto _ : state) {

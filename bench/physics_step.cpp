@@ -122,7 +122,7 @@ struct WallTrack {
         ground.AddComponent<Engine::BoxCollider>().SetSize({20, 1, walls * 2.0f + 40.0f});
         auto& container = scene.CreateObject("Walls");
         for (int i = 0; i < walls; ++i) {
-            WallSpec def;
+            WallDescription def;
             def.position = {(i % 3 - 1) * 3.0f, 0, 10.0f + i * 2.0f};
             def.size = {2.5f, 3, 0.6f};
             BuildWall(scene, &container, def);

@@ -132,10 +132,11 @@ FrameKind KindOf(const std::vector<std::pair<const Wall*, bool>>& before,
 }
 
 // The shipped level with the longest track, raced by four bots.
-LevelCatalogueSpec LongestLevel() {
+LevelCatalogueDescription LongestLevel() {
     ContentReport report;
-    LevelCatalogueSpec shipped = LoadLevelCatalogue(KUNAI_ASSETS_DIR "/levels", Tuning::BotLimits, report);
-    LevelCatalogueSpec catalogue;
+    LevelCatalogueDescription shipped =
+        LoadLevelCatalogue(KUNAI_ASSETS_DIR "/levels", Tuning::BotLimits, report);
+    LevelCatalogueDescription catalogue;
     auto longest = std::max_element(
         shipped.levels.begin(), shipped.levels.end(),
         [](const auto& a, const auto& b) { return a.finishZ - a.startZ < b.finishZ - b.startZ; });

@@ -29,7 +29,7 @@ struct Track {
         container = &scene.CreateObject("Walls");
         const WallMaterials materials = MakeWallMaterials(Engine::Color(0.9f, 0.6f, 0.2f));
         for (int i = 0; i < wallCount; ++i) {
-            WallSpec def;
+            WallDescription def;
             def.position = {(i % 3 - 1) * 4.0f, 0, 10.0f + i * 4.0f};
             def.size = {4, 3, 0.6f};
             def.materials = materials;

@@ -42,7 +42,7 @@ std::shared_ptr<Engine::Material> FlatMaterial(const char* name, Engine::Color c
     return Engine::Material::Create(std::string(name), Engine::ShaderKind::Lit, color);
 }
 
-std::string LevelObjectName(const LevelSpec& def) {
+std::string LevelObjectName(const LevelDescription& def) {
     return "Level " + def.name;
 }
 
@@ -55,15 +55,15 @@ struct LevelParts {
     std::vector<Engine::Template> walls;
 };
 
-LevelParts MakeLevelParts(const LevelSpec& def, std::shared_ptr<Engine::Material> sharedGround) {
+LevelParts MakeLevelParts(const LevelDescription& def, std::shared_ptr<Engine::Material> sharedGround) {
     LevelParts parts;
     parts.ground = sharedGround ? std::move(sharedGround) : FlatMaterial("Ground", def.colors.ground);
     parts.finishStripe = FlatMaterial("Finish Stripe", def.colors.finish);
     // One material set for the level's wall colour; a wall with a colour of its own gets its own set.
     const WallMaterials levelMaterials = MakeWallMaterials(def.colors.wall);
     parts.walls.reserve(def.walls.size());
-    for (const LevelWallSpec& entry : def.walls) {
-        WallSpec wall;
+    for (const LevelWallEntry& entry : def.walls) {
+        WallDescription wall;
         wall.position = entry.position;
         wall.size = entry.size;
         wall.mover = entry.mover;
@@ -74,7 +74,8 @@ LevelParts MakeLevelParts(const LevelSpec& def, std::shared_ptr<Engine::Material
     return parts;
 }
 
-SceneObject& BuildLevel(const LevelSpec& def, const LevelParts& parts, Scene& scene, SceneObject* parent) {
+SceneObject& BuildLevel(const LevelDescription& def, const LevelParts& parts, Scene& scene,
+                        SceneObject* parent) {
     SceneObject& root = scene.CreateObject(LevelObjectName(def), parent);
     auto& environment = root.AddComponent<LevelEnvironment>();
     environment.botCount = def.botCount;
@@ -118,7 +119,7 @@ SceneObject& BuildLevel(const LevelSpec& def, const LevelParts& parts, Scene& sc
         SceneObject& built = scene.Instantiate(wall, &wallsGroup);
         if (!def.placers.empty()) walls.push_back(built.GetComponent<Wall>());
     }
-    for (const LevelPlacerSpec& placer : def.placers) {
+    for (const LevelPlacerEntry& placer : def.placers) {
         std::vector<Wall*> group;
         for (int index : placer.walls) group.push_back(walls.at(index));
         AddWallsPlacer(wallsGroup, group, FloatRange(placer.min, placer.max));
@@ -128,8 +129,8 @@ SceneObject& BuildLevel(const LevelSpec& def, const LevelParts& parts, Scene& sc
 
 }  // namespace
 
-Engine::Template MakeLevelTemplate(LevelSpec def, std::shared_ptr<Engine::Material> ground) {
-    auto shared = std::make_shared<const LevelSpec>(std::move(def));
+Engine::Template MakeLevelTemplate(LevelDescription def, std::shared_ptr<Engine::Material> ground) {
+    auto shared = std::make_shared<const LevelDescription>(std::move(def));
     auto parts = std::make_shared<const LevelParts>(MakeLevelParts(*shared, std::move(ground)));
     return Engine::Template(LevelObjectName(*shared),
                             [shared, parts](Scene& scene, SceneObject* parent) -> SceneObject& {
@@ -137,10 +138,10 @@ Engine::Template MakeLevelTemplate(LevelSpec def, std::shared_ptr<Engine::Materi
                             });
 }
 
-ReorderableLevelData MakeLevelCatalogue(const LevelCatalogueSpec& catalogue,
+ReorderableLevelData MakeLevelCatalogue(const LevelCatalogueDescription& catalogue,
                                         const std::shared_ptr<Engine::Material>& ground) {
     ReorderableLevelData data;
-    for (const LevelSpec& level : catalogue.levels) {
+    for (const LevelDescription& level : catalogue.levels) {
         data.Add(LevelData{MakeLevelTemplate(level, ground), level.file});
     }
     return data;

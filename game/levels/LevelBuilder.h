@@ -19,8 +19,8 @@ inline constexpr float TrackRunOut = 40.0f;
 
 // The level template of one level. With a `ground` material every instance's ground wears it (one
 // material the scene recolours for all levels); without, the ground takes the level's own colour.
-[[nodiscard]] Engine::Template MakeLevelTemplate(LevelSpec def,
+[[nodiscard]] Engine::Template MakeLevelTemplate(LevelDescription def,
                                                  std::shared_ptr<Engine::Material> ground = {});
 // Catalogue entries for the levels, in play order.
-[[nodiscard]] ReorderableLevelData MakeLevelCatalogue(const LevelCatalogueSpec& catalogue,
+[[nodiscard]] ReorderableLevelData MakeLevelCatalogue(const LevelCatalogueDescription& catalogue,
                                                       const std::shared_ptr<Engine::Material>& ground = {});

@@ -173,7 +173,7 @@ std::string FormatNumber(float value) {
     return buffer;
 }
 
-void ReadTrack(Checker& check, const Json& json, LevelSpec& level) {
+void ReadTrack(Checker& check, const Json& json, LevelDescription& level) {
     const Json* track = check.Find(json, "", "track", true);
     if (!track || !check.RequireObject(*track, "track")) return;
     check.CheckKnown(*track, "track", {"start", "finish", "width"});
@@ -203,7 +203,7 @@ void ReadTrack(Checker& check, const Json& json, LevelSpec& level) {
     }
 }
 
-void ReadColors(Checker& check, const Json& json, LevelSpec& level) {
+void ReadColors(Checker& check, const Json& json, LevelDescription& level) {
     const Json* colors = check.Find(json, "", "colors", false);
     if (!colors || !check.RequireObject(*colors, "colors")) return;
     check.CheckKnown(*colors, "colors", {"ground", "wall", "finish"});
@@ -212,7 +212,7 @@ void ReadColors(Checker& check, const Json& json, LevelSpec& level) {
     if (auto c = check.Colour(*colors, "colors", "finish")) level.colors.finish = *c;
 }
 
-void ReadWalls(Checker& check, const Json& json, LevelSpec& level) {
+void ReadWalls(Checker& check, const Json& json, LevelDescription& level) {
     const Json* walls = check.Find(json, "", "walls", true);
     if (!walls) return;
     if (!walls->is_array()) {
@@ -231,7 +231,7 @@ void ReadWalls(Checker& check, const Json& json, LevelSpec& level) {
         const Json& entry = (*walls)[i];
         if (!check.RequireObject(entry, field)) continue;
         check.CheckKnown(entry, field, {"position", "size", "mover", "color"});
-        LevelWallSpec wall;
+        LevelWallEntry wall;
         if (auto position = check.Vector(entry, field, "position")) {
             wall.position = *position;
             if (position->z <= low || position->z >= high) {
@@ -260,7 +260,7 @@ void ReadWalls(Checker& check, const Json& json, LevelSpec& level) {
     }
 }
 
-void ReadPlacers(Checker& check, const Json& json, LevelSpec& level) {
+void ReadPlacers(Checker& check, const Json& json, LevelDescription& level) {
     const Json* placers = check.Find(json, "", "placers", false);
     if (!placers) return;
     if (!placers->is_array()) {
@@ -273,7 +273,7 @@ void ReadPlacers(Checker& check, const Json& json, LevelSpec& level) {
         const Json& entry = (*placers)[i];
         if (!check.RequireObject(entry, field)) continue;
         check.CheckKnown(entry, field, {"walls", "range"});
-        LevelPlacerSpec placer;
+        LevelPlacerEntry placer;
         if (const Json* walls = check.Find(entry, field, "walls", true)) {
             if (!walls->is_array() || walls->empty()) {
                 check.Error(field + ".walls",
@@ -328,7 +328,7 @@ std::optional<float> ReadBounded(Checker& check, const Json& entry, const std::s
     return value;
 }
 
-void ReadBots(Checker& check, const Json& json, const LevelBotLimits& limits, LevelSpec& level) {
+void ReadBots(Checker& check, const Json& json, const LevelBotLimits& limits, LevelDescription& level) {
     const Json* bots = check.Find(json, "", "bots", false);
     if (!bots) return;
     if (!bots->is_array()) {
@@ -380,13 +380,13 @@ std::string FileStem(const std::string& path) {
 
 }  // namespace
 
-std::optional<LevelSpec> ParseLevelSpec(const Json& json, const std::string& file, const LevelBotLimits& bots,
-                                        ContentReport& report) {
+std::optional<LevelDescription> ParseLevelDescription(const Json& json, const std::string& file,
+                                                      const LevelBotLimits& bots, ContentReport& report) {
     Checker check("Level file", file, report);
     if (!check.RequireObject(json, "")) return std::nullopt;
     check.CheckKnown(json, "", {"name", "botCount", "track", "colors", "walls", "placers", "bots"});
 
-    LevelSpec level;
+    LevelDescription level;
     level.file = file;
     level.name = FileStem(file);
     if (const Json* name = check.Find(json, "", "name", false)) {
@@ -412,8 +412,8 @@ std::optional<LevelSpec> ParseLevelSpec(const Json& json, const std::string& fil
     return level;
 }
 
-std::optional<LevelSpec> LoadLevelFile(const std::string& path, const LevelBotLimits& bots,
-                                       ContentReport& report) {
+std::optional<LevelDescription> LoadLevelFile(const std::string& path, const LevelBotLimits& bots,
+                                              ContentReport& report) {
     std::string error;
     const auto json = Engine::ReadJsonFile(path, &error);
     if (!json) {
@@ -422,12 +422,12 @@ std::optional<LevelSpec> LoadLevelFile(const std::string& path, const LevelBotLi
         report.errors.push_back(message);
         return std::nullopt;
     }
-    return ParseLevelSpec(*json, path, bots, report);
+    return ParseLevelDescription(*json, path, bots, report);
 }
 
-LevelCatalogueSpec LoadLevelCatalogue(const std::string& directory, const LevelBotLimits& bots,
-                                      ContentReport& report) {
-    LevelCatalogueSpec catalogue;
+LevelCatalogueDescription LoadLevelCatalogue(const std::string& directory, const LevelBotLimits& bots,
+                                             ContentReport& report) {
+    LevelCatalogueDescription catalogue;
     const std::string path = (std::filesystem::path(directory) / "catalogue.json").string();
     Checker check("Level catalogue", path, report);
 

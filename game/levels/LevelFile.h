@@ -44,7 +44,7 @@ struct LevelLimits {
 
 // One wall of a level: its root's local position (bottom centre, on the track), its size, and
 // whether it slides across the track.
-struct LevelWallSpec {
+struct LevelWallEntry {
     glm::vec3 position{0, 0, 0};
     glm::vec3 size{1, 1, 1};
     bool mover = false;
@@ -52,14 +52,14 @@ struct LevelWallSpec {
 };
 
 // A set of walls that WallsPlacer scatters sideways (local x) within [min, max].
-struct LevelPlacerSpec {
+struct LevelPlacerEntry {
     std::vector<int> walls;
     float min = 0;
     float max = 0;
 };
 
 // A level template as read from its file.
-struct LevelSpec {
+struct LevelDescription {
     std::string name;
     // The file it came from, for messages.
     std::string file;
@@ -68,14 +68,14 @@ struct LevelSpec {
     float finishZ = 100;
     float trackWidth = 12;
     LevelColors colors;
-    std::vector<LevelWallSpec> walls;
-    std::vector<LevelPlacerSpec> placers;
+    std::vector<LevelWallEntry> walls;
+    std::vector<LevelPlacerEntry> placers;
     std::vector<LevelBotEntry> bots;
 };
 
 // The catalogue: the levels in play order and the catalogue's settings.
-struct LevelCatalogueSpec {
-    std::vector<LevelSpec> levels;
+struct LevelCatalogueDescription {
+    std::vector<LevelDescription> levels;
     int repeatLevelIndex = 1;
     int fixedLevelIndex = -1;
 };
@@ -89,12 +89,13 @@ struct ContentReport {
 };
 
 // Reads one level from parsed JSON; `file` names it in messages. nullopt when it has errors.
-std::optional<LevelSpec> ParseLevelSpec(const nlohmann::ordered_json& json, const std::string& file,
-                                        const LevelBotLimits& bots, ContentReport& report);
+std::optional<LevelDescription> ParseLevelDescription(const nlohmann::ordered_json& json,
+                                                      const std::string& file, const LevelBotLimits& bots,
+                                                      ContentReport& report);
 // Reads and validates one level file.
-std::optional<LevelSpec> LoadLevelFile(const std::string& path, const LevelBotLimits& bots,
-                                       ContentReport& report);
+std::optional<LevelDescription> LoadLevelFile(const std::string& path, const LevelBotLimits& bots,
+                                              ContentReport& report);
 // Reads "catalogue.json" in `directory` and every level it lists. Bad level files are reported and
 // left out; the report is not Ok when any file was bad or no level is left.
-LevelCatalogueSpec LoadLevelCatalogue(const std::string& directory, const LevelBotLimits& bots,
-                                      ContentReport& report);
+LevelCatalogueDescription LoadLevelCatalogue(const std::string& directory, const LevelBotLimits& bots,
+                                             ContentReport& report);

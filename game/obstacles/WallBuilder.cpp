@@ -27,7 +27,7 @@ constexpr float ArrowHeight = 1.0f;
 constexpr float ArrowSize = 0.5f;
 
 // Forward: the wall built keeps `respawn`, its own template, to rise again.
-SceneObject& Build(Scene& scene, SceneObject* parent, const std::shared_ptr<const WallSpec>& def,
+SceneObject& Build(Scene& scene, SceneObject* parent, const std::shared_ptr<const WallDescription>& def,
                    Engine::Template respawn);
 
 std::shared_ptr<Engine::Material> Or(const std::shared_ptr<Engine::Material>& given,
@@ -44,7 +44,7 @@ constexpr const char* WallName = "Wall";
 
 // The template a wall keeps to rise again, and the one the scene wiring hands out. Every wall it
 // builds gets this same template (its builder shared, not copied), so a respawn makes nothing new.
-Engine::Template TemplateOf(std::shared_ptr<const WallSpec> def) {
+Engine::Template TemplateOf(std::shared_ptr<const WallDescription> def) {
     auto builder = std::make_shared<Engine::Template::Builder>();
     std::weak_ptr<const Engine::Template::Builder> self = builder;
     *builder = [def = std::move(def), self](Scene& scene, SceneObject* parent) -> SceneObject& {
@@ -53,7 +53,7 @@ Engine::Template TemplateOf(std::shared_ptr<const WallSpec> def) {
     return Engine::Template::Sharing(WallName, std::move(builder));
 }
 
-SceneObject& Build(Scene& scene, SceneObject* parent, const std::shared_ptr<const WallSpec>& def,
+SceneObject& Build(Scene& scene, SceneObject* parent, const std::shared_ptr<const WallDescription>& def,
                    Engine::Template respawn) {
     Engine::ConstructionScope batch(scene);
     const glm::vec3 size = def->size;
@@ -118,17 +118,17 @@ SceneObject& Build(Scene& scene, SceneObject* parent, const std::shared_ptr<cons
     return root;
 }
 
-std::shared_ptr<const WallSpec> Complete(WallSpec def) {
+std::shared_ptr<const WallDescription> Complete(WallDescription def) {
     WallMaterials& given = def.materials;
     if (given.normal && given.highlight && given.outline && given.outlineFever) {
-        return std::make_shared<const WallSpec>(std::move(def));
+        return std::make_shared<const WallDescription>(std::move(def));
     }
     const WallMaterials made = MakeWallMaterials(def.color);
     given.normal = Or(given.normal, made.normal);
     given.highlight = Or(given.highlight, made.highlight);
     given.outline = Or(given.outline, made.outline);
     given.outlineFever = Or(given.outlineFever, made.outlineFever);
-    return std::make_shared<const WallSpec>(std::move(def));
+    return std::make_shared<const WallDescription>(std::move(def));
 }
 
 }  // namespace
@@ -148,13 +148,13 @@ WallMaterials MakeWallMaterials(Engine::Color color) {
     return materials;
 }
 
-SceneObject& BuildWall(Scene& scene, SceneObject* parent, const WallSpec& def) {
-    std::shared_ptr<const WallSpec> completed = Complete(def);
+SceneObject& BuildWall(Scene& scene, SceneObject* parent, const WallDescription& def) {
+    std::shared_ptr<const WallDescription> completed = Complete(def);
     Engine::Template respawn = TemplateOf(completed);
     return Build(scene, parent, completed, std::move(respawn));
 }
 
-Engine::Template MakeWallTemplate(WallSpec def) {
+Engine::Template MakeWallTemplate(WallDescription def) {
     return TemplateOf(Complete(std::move(def)));
 }
 

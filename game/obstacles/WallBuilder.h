@@ -2,7 +2,7 @@
 // The wall template: what the level builder calls to put a wall on the track.
 //
 //   WallMaterials materials = MakeWallMaterials(levelColors.wall);   // one set per level
-//   WallSpec def{.position = {2, 0, 30}, .size = {4, 3, 0.6f}, .mover = true, .materials = materials};
+//   WallDescription def{.position = {2, 0, 30}, .size = {4, 3, 0.6f}, .mover = true, .materials = materials};
 //   Wall& wall = *BuildWall(scene, &wallsContainer, def).GetComponent<Wall>();
 //   // a placer group:
 //   WallsPlacer& placer = AddWallsPlacer(wallsContainer, {&wallA, &wallB}, FloatRange(-3, 3));
@@ -44,7 +44,7 @@ struct WallMaterials {
 [[nodiscard]] WallMaterials MakeWallMaterials(Engine::Color color);
 
 // One wall of a level.
-struct WallSpec {
+struct WallDescription {
     // Local position of the wall's root under its parent: the bottom centre, on the track.
     glm::vec3 position{0.0f};
     // Width (x), height (y) and depth (z) in metres.
@@ -64,8 +64,8 @@ struct WallSpec {
 };
 
 // Builds one wall under `parent` (nullptr: at the root) and returns its root, which carries the Wall.
-SceneObject& BuildWall(Scene& scene, SceneObject* parent, const WallSpec& def);
+SceneObject& BuildWall(Scene& scene, SceneObject* parent, const WallDescription& def);
 // The same as a template (for Scene::Instantiate and level templates).
-[[nodiscard]] Engine::Template MakeWallTemplate(WallSpec def);
+[[nodiscard]] Engine::Template MakeWallTemplate(WallDescription def);
 // Adds a WallsPlacer for `walls` with the range of their local x to `object`.
 WallsPlacer& AddWallsPlacer(SceneObject& object, const std::vector<Wall*>& walls, FloatRange range);

@@ -33,9 +33,9 @@
 namespace {
 
 // The ViewManager's palette: the distinct ground colours of the catalogue's levels.
-std::vector<LevelColors> GroundPalette(const LevelCatalogueSpec& catalogue) {
+std::vector<LevelColors> GroundPalette(const LevelCatalogueDescription& catalogue) {
     std::vector<LevelColors> palette;
-    for (const LevelSpec& level : catalogue.levels) {
+    for (const LevelDescription& level : catalogue.levels) {
         const bool known = std::any_of(palette.begin(), palette.end(), [&](const LevelColors& colors) {
             return colors.ground == level.colors.ground;
         });
@@ -46,7 +46,7 @@ std::vector<LevelColors> GroundPalette(const LevelCatalogueSpec& catalogue) {
 
 }  // namespace
 
-GameSceneRefs BuildGameScene(Scene& scene, const LevelCatalogueSpec& catalogue, const Tuning& tuning) {
+GameSceneRefs BuildGameScene(Scene& scene, const LevelCatalogueDescription& catalogue, const Tuning& tuning) {
     Engine::ActiveSceneScope active(scene);
     Engine::ConstructionScope batch(scene);
     GameSceneRefs refs;

@@ -60,4 +60,5 @@ struct GameSceneRefs {
 };
 
 // Builds the game scene into `scene` with the levels of `catalogue` in play order.
-GameSceneRefs BuildGameScene(Scene& scene, const LevelCatalogueSpec& catalogue, const Tuning& tuning = {});
+GameSceneRefs BuildGameScene(Scene& scene, const LevelCatalogueDescription& catalogue,
+                             const Tuning& tuning = {});

@@ -43,7 +43,7 @@ public:
         std::uint32_t seed = 1;
         // The preferences store; not owned, must outlive the session. nullptr: an in-memory one.
         Engine::PrefsStore* prefs = nullptr;
-        LevelCatalogueSpec catalogue;
+        LevelCatalogueDescription catalogue;
         Tuning tuning;
         // Once a race's pop-up is shown, press its button: next level after a win, replay after a loss.
         bool autoContinue = false;

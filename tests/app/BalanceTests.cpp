@@ -13,8 +13,8 @@
 namespace {
 
 // An open track with no bot, and one with a rival faster than the player's run.
-LevelSpec OpenLevel(const std::string& name, int botCount, float length) {
-    LevelSpec level;
+LevelDescription OpenLevel(const std::string& name, int botCount, float length) {
+    LevelDescription level;
     level.name = name;
     level.file = name + ".json";
     level.botCount = botCount;

@@ -29,12 +29,12 @@ namespace {
 constexpr int Frames = 800;
 
 GameSession::Options RaceOptions() {
-    LevelSpec level;
+    LevelDescription level;
     level.name = "Short";
     level.file = "short.json";
     level.botCount = 1;
     level.finishZ = 25;
-    LevelWallSpec wall;
+    LevelWallEntry wall;
     wall.size = {4, 3, 0.6f};
     wall.position = {0, 0, 12};
     level.walls.push_back(wall);

@@ -39,8 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::filesystem::path& dir = LevelsDirectory();
     FuzzSupport::WriteFile(dir / "catalogue.json", FuzzSupport::Text(data, size));
     ContentReport report;
-    const LevelCatalogueSpec catalogue = LoadLevelCatalogue(dir.string(), Tuning::BotLimits, report);
-    for (const LevelSpec& level : catalogue.levels) {
+    const LevelCatalogueDescription catalogue = LoadLevelCatalogue(dir.string(), Tuning::BotLimits, report);
+    for (const LevelDescription& level : catalogue.levels) {
         const std::filesystem::path file = std::filesystem::weakly_canonical(level.file);
         if (file != dir / "a.json" && file != dir / "sub" / "b.json") {
             FuzzSupport::Broken("a catalogue entry reached a file it must not");

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto json = Engine::ParseJson(FuzzSupport::Text(data, size), nullptr);
     if (!json) return 0;
     ContentReport report;
-    const auto level = ParseLevelSpec(*json, "fuzz.json", Tuning::BotLimits, report);
+    const auto level = ParseLevelDescription(*json, "fuzz.json", Tuning::BotLimits, report);
     if (level.has_value() != report.Ok())
         FuzzSupport::Broken("a level is given exactly when there is no error");
     if (!level) return 0;

@@ -14,9 +14,9 @@ class LevelBotsApplierTest : public RaceTestBase {
 protected:
     void StartTwoLevels() {
         // A wall 16 m ahead of bot 0 (it starts at x -3, z 0).
-        LevelSpec asking = MakeLevel(2, 200, {{-3, 16}});
+        LevelDescription asking = MakeLevel(2, 200, {{-3, 16}});
         asking.bots = {LevelBotEntry{.runSpeed = 6.5f, .throwDistance = 12}};
-        LevelSpec silent = MakeLevel(2, 200, {{-3, 16}});
+        LevelDescription silent = MakeLevel(2, 200, {{-3, 16}});
         GameSession::Options options;
         options.catalogue.levels = {asking, silent};
         session = std::make_unique<GameSession>(std::move(options));

@@ -47,8 +47,8 @@ class RaceFlowTest : public ::testing::Test {
 protected:
     // A new game run on `prefs` (nullptr: the session's own in-memory store); its level events are
     // written to `journal` from before the first frame.
-    GameSession& Start(Engine::PrefsStore* prefs = nullptr, LevelCatalogueSpec catalogue = ShippedCatalogue(),
-                       bool autoContinue = false) {
+    GameSession& Start(Engine::PrefsStore* prefs = nullptr,
+                       LevelCatalogueDescription catalogue = ShippedCatalogue(), bool autoContinue = false) {
         journal.clear();
         session.reset();
         GameSession::Options options;
@@ -439,7 +439,7 @@ TEST_F(RaceFlowTest, BadLevelFilesAreReportedAndTheGoodOnesStillPlay) {
     std::ofstream(dir / "catalogue.json") << R"({"levels": ["bad.json", "good.json"]})";
 
     ContentReport report;
-    LevelCatalogueSpec catalogue = LoadLevelCatalogue(dir.string(), Tuning::BotLimits, report);
+    LevelCatalogueDescription catalogue = LoadLevelCatalogue(dir.string(), Tuning::BotLimits, report);
     ASSERT_EQ(report.errors.size(), 1u);
     EXPECT_NE(report.errors[0].find((dir / "bad.json").string() + "': field 'botCount': must be 0 to 4"),
               std::string::npos)

@@ -210,7 +210,7 @@ TEST_F(RaceSoundsTest, TheSoundToggleIsRememberedAcrossARestart) {
         std::filesystem::temp_directory_path() / ("kunai-sound-prefs-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const std::string path = (dir / Engine::PrefsStore::DefaultFileName).string();
-    const LevelSpec level = MakeLevel(0, 60, {{0, 14}});
+    const LevelDescription level = MakeLevel(0, 60, {{0, 14}});
     auto run = [&](const std::function<void()>& play) {
         std::unique_ptr<Engine::PrefsStore> prefs = Engine::PrefsStore::OpenFile(path);
         GameSession::Options options;

@@ -45,14 +45,14 @@ public:
 };
 
 // A level with its walls given as (x, z of the near face), 4 m wide and 3 m tall.
-inline LevelSpec MakeLevel(int botCount, float finishZ, const std::vector<glm::vec2>& wallFaces) {
-    LevelSpec level;
+inline LevelDescription MakeLevel(int botCount, float finishZ, const std::vector<glm::vec2>& wallFaces) {
+    LevelDescription level;
     level.name = "Test";
     level.file = "test.json";
     level.botCount = botCount;
     level.finishZ = finishZ;
     for (const glm::vec2& face : wallFaces) {
-        LevelWallSpec wall;
+        LevelWallEntry wall;
         wall.size = {4, 3, 0.6f};
         wall.position = {face.x, 0, face.y + wall.size.z * 0.5f};
         level.walls.push_back(wall);
@@ -63,7 +63,7 @@ inline LevelSpec MakeLevel(int botCount, float finishZ, const std::vector<glm::v
 class RaceTestBase : public ::testing::Test {
 protected:
     // A new game on one level (played again and again) with the given tuning.
-    GameSession& Start(const LevelSpec& level, const Tuning& tuning = {}) {
+    GameSession& Start(const LevelDescription& level, const Tuning& tuning = {}) {
         GameSession::Options options;
         options.tuning = tuning;
         options.catalogue.levels = {level};

@@ -132,7 +132,7 @@ TEST_F(ThrowTimelineTest, AThrowAtNothingThatTouchesAWallInFlightPullsAndRaisesN
     StartRaceWithTap(OnScreen(glm::vec3(0, 0, 30)));
     ASSERT_EQ(Refs().playerParts.control->AimedWall(), nullptr);
     // A wall comes up in the kunai's way between the aim and the release.
-    WallSpec def;
+    WallDescription def;
     def.position = {0, 0, 10.3f};
     def.size = {4, 3, 0.6f};
     Wall& wall =
@@ -183,7 +183,7 @@ TEST_F(ThrowTimelineTest, AfterAWallShattersAThrowAtNothingStillCatchesAWallOrAR
         if (c.rival) {
             GameSession::Teleport(*Refs().botParts[0].character, {0, from.y, from.z + 6});
         } else {
-            WallSpec def;
+            WallDescription def;
             def.position = {0, 0, from.z + 6.3f};
             def.size = {4, 3, 0.6f};
             caughtWall = BuildWall(GetScene(), Level().GetSceneObject().FindDescendant("Walls"), def)

@@ -15,8 +15,8 @@
 namespace LevelsTest {
 
 // A straight level from z = 0 to z = length with `bots` bots and no walls.
-inline LevelSpec PlainLevel(const std::string& name, int bots = 2, float length = 100) {
-    LevelSpec def;
+inline LevelDescription PlainLevel(const std::string& name, int bots = 2, float length = 100) {
+    LevelDescription def;
     def.name = name;
     def.file = name + ".json";
     def.botCount = bots;
@@ -27,7 +27,7 @@ inline LevelSpec PlainLevel(const std::string& name, int bots = 2, float length 
 
 struct LevelRig {
     // `prefs` (optional) replaces the scene's in-memory store before anything reads it.
-    explicit LevelRig(std::vector<LevelSpec> levels, Engine::PrefsStore* prefs = nullptr,
+    explicit LevelRig(std::vector<LevelDescription> levels, Engine::PrefsStore* prefs = nullptr,
                       std::uint32_t seed = 1)
         : test(seed) {
         if (prefs) test.scene.SetPrefs(prefs);
@@ -38,7 +38,8 @@ struct LevelRig {
         loader = &managerObject.AddComponent<LevelLoader>();
         loader->_levelContainer = *container;
         provider = &managerObject.AddComponent<LevelDataProvider>();
-        for (LevelSpec& level : levels) provider->_levelData.Add({MakeLevelTemplate(level), level.file});
+        for (LevelDescription& level : levels)
+            provider->_levelData.Add({MakeLevelTemplate(level), level.file});
         detector = &managerObject.AddComponent<LevelCompleteDetector>();
         manager = &managerObject.AddComponent<LevelManager>();
     }

@@ -7,10 +7,11 @@
 
 namespace TestSupport {
 
-inline const LevelCatalogueSpec& ShippedCatalogue() {
-    static const LevelCatalogueSpec catalogue = [] {
+inline const LevelCatalogueDescription& ShippedCatalogue() {
+    static const LevelCatalogueDescription catalogue = [] {
         ContentReport report;
-        LevelCatalogueSpec loaded = LoadLevelCatalogue(KUNAI_ASSETS_DIR "/levels", Tuning::BotLimits, report);
+        LevelCatalogueDescription loaded =
+            LoadLevelCatalogue(KUNAI_ASSETS_DIR "/levels", Tuning::BotLimits, report);
         EXPECT_TRUE(report.Ok());
         return loaded;
     }();

@@ -42,7 +42,7 @@ protected:
     }
 
     Wall& MakeWall(float faceZ, float x = 0) {
-        WallSpec def;
+        WallDescription def;
         def.position = {x, 0, faceZ + 0.3f};
         def.size = {3, 3, 0.6f};
         def.materials = materials;

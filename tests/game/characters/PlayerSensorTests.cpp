@@ -58,7 +58,7 @@ protected:
     }
     // A wall whose near face is at z = faceZ.
     Wall& MakeWall(float faceZ) {
-        WallSpec def;
+        WallDescription def;
         def.position = {0, 0, faceZ + 0.3f};
         def.size = {4, 3, 0.6f};
         def.materials = materials;

@@ -91,7 +91,7 @@ public:
 
     // A wall whose near face is at z = `faceZ`, 4 m wide and 3 m tall.
     Wall& MakeWall(float faceZ, float x = 0) {
-        WallSpec def;
+        WallDescription def;
         def.position = {x, 0, faceZ + 0.3f};
         def.size = {4, 3, 0.6f};
         def.materials = materials;

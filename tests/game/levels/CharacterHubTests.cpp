@@ -163,7 +163,7 @@ TEST_F(CharacterHubTest, RunningIntoAWallCrashesItOnce) {
         runner.AddComponent<Engine::CapsuleCollider>();
         runner.AddComponent<PlayableCharacter>();
         wall = BuildWall(rig.test.scene, nullptr,
-                         WallSpec{.position = {0, 0, 4}, .size = {4, 3, 0.6f}, .materials = {}})
+                         WallDescription{.position = {0, 0, 4}, .size = {4, 3, 0.6f}, .materials = {}})
                    .GetComponent<Wall>();
     }
     int crashes = 0;

@@ -30,11 +30,11 @@ const char* const GoodLevel = R"({
   "bots": [{"runSpeed": 5.5, "throwDistance": 18}, {"throwDistance": 12}]
 })";
 
-std::optional<LevelSpec> Parse(const std::string& text, ContentReport& report) {
+std::optional<LevelDescription> Parse(const std::string& text, ContentReport& report) {
     std::string error;
     auto json = Engine::ParseJson(text, &error);
     EXPECT_TRUE(json) << error;
-    return json ? ParseLevelSpec(*json, "sample.json", Bots, report) : std::nullopt;
+    return json ? ParseLevelDescription(*json, "sample.json", Bots, report) : std::nullopt;
 }
 
 TEST(LevelFileTest, GoodFileGivesEveryField) {
@@ -167,7 +167,7 @@ TEST(LevelFileTest, WallsUpToTheLimit) {
         }
         TestSupport::CapturedLog log;
         ContentReport report;
-        const auto parsed = ParseLevelSpec(level, "many.json", Bots, report);
+        const auto parsed = ParseLevelDescription(level, "many.json", Bots, report);
         if (count <= LevelLimits::MaxWalls) {
             EXPECT_TRUE(parsed);
             EXPECT_TRUE(report.Ok());
@@ -214,7 +214,7 @@ TEST_F(ContentDirectory, BadLevelFilesAreReportedAndLeftOutOfTheCatalogue) {
     Write("b.json", GoodLevel);
 
     ContentReport report;
-    const LevelCatalogueSpec catalogue = LoadLevelCatalogue(dir.string(), Bots, report);
+    const LevelCatalogueDescription catalogue = LoadLevelCatalogue(dir.string(), Bots, report);
     ASSERT_EQ(catalogue.levels.size(), 2u);
     EXPECT_EQ(catalogue.levels[0].file, (dir / "a.json").string());
     EXPECT_EQ(catalogue.levels[1].file, (dir / "b.json").string());
@@ -271,7 +271,7 @@ TEST_F(ContentDirectory, CatalogueEntriesReadOnlyRegularFilesInsideTheDirectory)
         (void)LoadLevelCatalogue(dir.string(), Bots, ignored);
     })) << "reading the catalogue did not end";
     ContentReport report;
-    const LevelCatalogueSpec loaded = LoadLevelCatalogue(dir.string(), Bots, report);
+    const LevelCatalogueDescription loaded = LoadLevelCatalogue(dir.string(), Bots, report);
     ASSERT_EQ(loaded.levels.size(), 1u);
     EXPECT_EQ(loaded.levels[0].file, (dir / "sub/ok.json").string());
     ASSERT_EQ(report.errors.size(), std::size(cases));
@@ -301,7 +301,7 @@ TEST_F(ContentDirectory, CatalogueSettingsAndTheirLimits) {
         SCOPED_TRACE(c.catalogue);
         Write("catalogue.json", c.catalogue);
         ContentReport report;
-        const LevelCatalogueSpec catalogue = LoadLevelCatalogue(dir.string(), Bots, report);
+        const LevelCatalogueDescription catalogue = LoadLevelCatalogue(dir.string(), Bots, report);
         EXPECT_EQ(catalogue.levels.size(), c.levels);
         EXPECT_EQ(report.errors.size(), c.errors);
         EXPECT_EQ(report.warnings.size(), c.warnings);
@@ -313,32 +313,32 @@ TEST_F(ContentDirectory, CatalogueSettingsAndTheirLimits) {
 TEST(ShippedLevels, AllLoadCleanlyWithARisingDifficulty) {
     TestSupport::CapturedLog log;
     ContentReport report;
-    const LevelCatalogueSpec catalogue =
+    const LevelCatalogueDescription catalogue =
         LoadLevelCatalogue(KUNAI_ASSETS_DIR "/levels", Tuning::BotLimits, report);
     ASSERT_TRUE(report.Ok()) << report.errors.front();
     EXPECT_TRUE(report.warnings.empty()) << report.warnings.front();
     ASSERT_GE(catalogue.levels.size(), 12u);
     EXPECT_GE(static_cast<int>(catalogue.levels.size()), catalogue.repeatLevelIndex + 2);
 
-    auto movers = [](const LevelSpec& level) {
+    auto movers = [](const LevelDescription& level) {
         int count = 0;
         for (const auto& wall : level.walls) count += wall.mover ? 1 : 0;
         return count;
     };
     // The bots' mean run speed and throw range (every racing bot has both from the file).
-    auto botMeans = [](const LevelSpec& level) {
+    auto botMeans = [](const LevelDescription& level) {
         glm::vec2 sum{0};
         for (const LevelBotEntry& bot : level.bots) sum += glm::vec2(*bot.runSpeed, *bot.throwDistance);
         return sum / static_cast<float>(level.bots.size());
     };
-    const LevelSpec& first = catalogue.levels.front();
-    const LevelSpec& last = catalogue.levels.back();
+    const LevelDescription& first = catalogue.levels.front();
+    const LevelDescription& last = catalogue.levels.back();
     EXPECT_EQ(first.botCount, 1);
     EXPECT_EQ(movers(first), 0);
     EXPECT_EQ(last.botCount, Tuning::BotCount);
     EXPECT_GE(movers(last), 3);
     for (size_t i = 0; i < catalogue.levels.size(); ++i) {
-        const LevelSpec& level = catalogue.levels[i];
+        const LevelDescription& level = catalogue.levels[i];
         SCOPED_TRACE(level.file);
         ASSERT_EQ(level.bots.size(), static_cast<size_t>(level.botCount));
         for (const LevelBotEntry& bot : level.bots) {

@@ -49,7 +49,7 @@ TEST(FinishLineTest, ProgressRunsFromTheStartLineToTheFinishLine) {
     };
     for (const ProgressCase& c : cases) {
         TestSupport::TestScene test;
-        LevelSpec def = PlainLevel("progress");
+        LevelDescription def = PlainLevel("progress");
         def.startZ = c.start;
         def.finishZ = c.finish;
         SceneObject& root = test.scene.Instantiate(MakeLevelTemplate(def));
@@ -326,9 +326,9 @@ TEST(LevelManagerTest, EmptyCatalogueIsReportedAndLoadsNothing) {
 
 TEST(LevelLoaderTest, AReplayTakesItsCrashesMemoryFromTheLevelItReplacesNotTheHeap) {
     // Ten walls, all crashed: their pieces lie on the track when the level is loaded again.
-    LevelSpec level = PlainLevel("walls", 0, 200);
+    LevelDescription level = PlainLevel("walls", 0, 200);
     for (int i = 0; i < 10; ++i) {
-        LevelWallSpec wall;
+        LevelWallEntry wall;
         wall.position = {0, 0, 20.0f + 15.0f * static_cast<float>(i)};
         wall.size = {6, 3, 0.6f};
         level.walls.push_back(wall);
@@ -356,8 +356,8 @@ TEST(LevelLoaderTest, AReplayTakesItsCrashesMemoryFromTheLevelItReplacesNotTheHe
 }
 
 TEST(LevelTemplateTest, EveryBuildSharesTheLevelsMaterialsAndBuildsTheSameWalls) {
-    LevelSpec level = PlainLevel("shared", 0, 100);
-    LevelWallSpec plain, red;
+    LevelDescription level = PlainLevel("shared", 0, 100);
+    LevelWallEntry plain, red;
     plain.position = {1, 0, 30};
     red.position = {-1, 0, 60};
     red.color = Engine::Color{1, 0, 0};

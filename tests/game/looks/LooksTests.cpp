@@ -44,7 +44,8 @@ TEST_F(LooksTest, EveryLevelWearsTheOneGroundColourPickedAtTheStart) {
     session->RunFrames(2);
     const Engine::Color picked = views.ground->GetColor();
     bool fromALevel = false;
-    for (const LevelSpec& level : ShippedCatalogue().levels) fromALevel |= level.colors.ground == picked;
+    for (const LevelDescription& level : ShippedCatalogue().levels)
+        fromALevel |= level.colors.ground == picked;
     EXPECT_TRUE(fromALevel) << "the palette is the levels' ground colours";
     for (int load = 0; load < 3; ++load) {
         const auto* ground =

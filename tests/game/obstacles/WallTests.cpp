@@ -42,7 +42,7 @@ protected:
     }
 
     Wall& Make(const glm::vec3& at = {0, 0, 20}, bool mover = false) {
-        WallSpec def;
+        WallDescription def;
         def.position = at;
         def.size = {4, 3, 0.6f};
         def.mover = mover;
@@ -281,7 +281,7 @@ TEST_F(WallTest, ACrashedWallIgnoresHighlightAndColliderRequests) {
 }
 
 TEST_F(WallTest, TheArrowIsHiddenAtTheCrash) {
-    WallSpec def;
+    WallDescription def;
     def.position = {0, 0, 20};
     def.arrow = true;
     Wall& wall = *BuildWall(test.scene, container, def).GetComponent<Wall>();
@@ -350,7 +350,7 @@ std::vector<float> Place(std::uint32_t seed, FloatRange range) {
     SceneObject& container = test.scene.CreateObject("Walls");
     std::vector<Wall*> walls;
     for (int i = 0; i < 6; ++i) {
-        WallSpec def;
+        WallDescription def;
         def.position = {0, 1, 10.0f * (i + 1)};
         walls.push_back(BuildWall(test.scene, &container, def).GetComponent<Wall>());
     }
