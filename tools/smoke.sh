@@ -42,9 +42,9 @@ finish=$("$binary" --headless --autoplay --seed 3 --races 1 --data-dir "$out/dat
 rm -rf "$out/data" && mkdir -p "$out/data"
 # Start (tutorial shown), early race, mid race, the end framing settled after the finish, and the
 # level-up pop-up (shown 1.5 s after the finish until the autoplayer presses it 0.8 s later).
-for shot in 20: 150: 330: $((finish + 75)):--finish $((finish + 100)):--popup; do
-  frame="${shot%%:*}"
-  check="${shot#*:}"
+for entry in 20: 150: 330: $((finish + 75)):--finish $((finish + 100)):--popup; do
+  frame="${entry%%:*}"
+  check="${entry#*:}"
   shot="$out/frame_$frame.png"
   rm -rf "$out/data" && mkdir -p "$out/data"
   SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$out/audio_$frame.raw" \
