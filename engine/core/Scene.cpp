@@ -305,6 +305,15 @@ void Scene::StartPendingComponents() {
     }
 }
 
+Memory::Peaks Scene::PeaksOfInstantiate(const Template& prefab) {
+    // Built with this scene active again afterwards, as a new scene makes itself the active one.
+    ActiveSceneScope active(*this);
+    Scene rehearsal;
+    Memory::Recording recording;
+    rehearsal.Instantiate(prefab);
+    return recording.GetPeaks();
+}
+
 void Scene::ReserveDestroys(int count) {
     const auto room = [count](const auto& list) {
         return list.size() + static_cast<std::size_t>(std::max(0, count));

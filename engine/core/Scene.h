@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/Input.h"
+#include "engine/core/Memory.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/SceneSystem.h"
@@ -51,6 +52,9 @@ public:
     void Destroy(Component& component);
     // Destroyed at the end of the first frame at least `delaySeconds` of scaled time later.
     void Destroy(SceneObject& object, float delaySeconds);
+    // What one Instantiate(prefab) holds at its busiest, per size class of the free lists, learnt
+    // by building it in a scene of its own: this scene's objects and lists stay as they are.
+    [[nodiscard]] Memory::Peaks PeaksOfInstantiate(const Template& prefab);
     // Room in the destroy lists for `count` more objects going at once (e.g. a cap's worth of
     // fragments), made now rather than when they go.
     void ReserveDestroys(int count);

@@ -99,6 +99,16 @@ public:
         GetComponents(out);
         for (const auto& child : _children) child->GetComponentsInChildren(out, includeInactive);
     }
+    // Calls visit(T&) for each T in the same order, walked in place rather than gathered into a
+    // list (visit must leave the hierarchy as it is).
+    template <class T, class Visit>
+    void ForEachComponentInChildren(Visit&& visit, bool includeInactive = false) const {
+        if (!includeInactive && !_activeInHierarchy) return;
+        for (const auto& component : _components) {
+            if (auto* match = ComponentCast<T>(component.get())) visit(*match);
+        }
+        for (const auto& child : _children) child->ForEachComponentInChildren<T>(visit, includeInactive);
+    }
     template <class T>
     [[nodiscard]] std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
         std::vector<T*> out;

@@ -44,19 +44,6 @@ void ParticleEffect::SetSettings(ParticleEffectSettings settings) {
     _random.SetSeed(_settings.randomSeed);
 }
 
-namespace {
-
-// Every effect on `object` and its descendants, inactive ones included, parents first.
-template <class Action>
-void VisitEffects(const SceneObject& object, Action& action) {
-    for (int i = 0; i < object.GetComponentCount(); ++i) {
-        if (auto* effect = ComponentCast<ParticleEffect>(&object.GetComponentAt(i))) action(*effect);
-    }
-    for (int i = 0; i < object.GetChildCount(); ++i) VisitEffects(object.GetChild(i), action);
-}
-
-}  // namespace
-
 template <class Action>
 void ParticleEffect::ForEach(bool withChildren, Action action) {
     if (!withChildren) {
@@ -65,7 +52,7 @@ void ParticleEffect::ForEach(bool withChildren, Action action) {
     }
     // Walked in place rather than gathered into a list: effects start and stop all race long, and
     // an action never changes the hierarchy.
-    VisitEffects(GetSceneObject(), action);
+    GetSceneObject().ForEachComponentInChildren<ParticleEffect>(action, true);
 }
 
 void ParticleEffect::Play(bool withChildren) {

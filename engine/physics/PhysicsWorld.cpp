@@ -375,7 +375,7 @@ bool PhysicsWorld::GetIgnoreLayerTriggers(int a, int b) const {
 }
 
 bool PhysicsWorld::ReportsIgnored(const Collider& a, const Collider& b) const {
-    return (a._trigger || b._trigger) && (_triggerMasks[a.GetLayer()] & Layers::Mask(b.GetLayer())) == 0;
+    return (a._trigger || b._trigger) && LayerPairLeftOut(_triggerMasks, a.GetLayer(), b.GetLayer());
 }
 
 bool PhysicsWorld::LeftAlone(const btCollisionObject& a, const btCollisionObject& b) const {

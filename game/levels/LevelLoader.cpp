@@ -69,12 +69,7 @@ Engine::Memory::Peaks LevelLoader::RehearseWall(const Wall& wall) {
     if (!wall._wallPrefab) return {};
     if (!wall._wallPrefab.SharesBuilderWith(_rehearsedWall)) {
         _rehearsedWall = wall._wallPrefab;
-        // Built in a scene of its own, so this scene's objects and lists are left as they are.
-        Engine::ActiveSceneScope active(GetScene());
-        Scene rehearsal;
-        Engine::Memory::Recording recording;
-        rehearsal.Instantiate(wall._wallPrefab);
-        _wallPeaks = recording.GetPeaks();
+        _wallPeaks = GetScene().PeaksOfInstantiate(wall._wallPrefab);
     }
     Engine::Memory::Peaks wanted{};
     for (std::size_t c = 0; c < wanted.size(); ++c) wanted[c] = _wallPeaks[c] * PreparedRespawns;

@@ -38,24 +38,7 @@ constexpr int RaceOrbs = 8;
 // Builds one orb in a scene of its own and makes ready that many blocks for RaceOrbs of them: the
 // kunai hits otherwise find the lists short when other work holds blocks of the orb's sizes.
 void PrepareOrbs(Engine::Scene& scene, const Engine::Template& orb) {
-    if (!orb) return;
-    Engine::Memory::Peaks peaks{};
-    {
-        Engine::ActiveSceneScope active(scene);
-        Engine::Scene rehearsal;
-        Engine::Memory::Recording recording;
-        rehearsal.Instantiate(orb);
-        peaks = recording.GetPeaks();
-    }
-    Engine::Memory::Prepare(peaks, RaceOrbs);
-}
-
-// Every wall under `object`, inactive ones included, walked in place: no list is made for it.
-void StopRespawning(const Engine::SceneObject& object) {
-    for (int i = 0; i < object.GetComponentCount(); ++i) {
-        if (auto* wall = Engine::ComponentCast<Wall>(&object.GetComponentAt(i))) wall->StopRespawning();
-    }
-    for (int i = 0; i < object.GetChildCount(); ++i) StopRespawning(object.GetChild(i));
+    if (orb) Engine::Memory::Prepare(scene.PeaksOfInstantiate(orb), RaceOrbs);
 }
 
 }  // namespace
@@ -162,7 +145,8 @@ void GameSession::OnRaceEnded() {
     // The race is over for the player: the end camera looks back along the track, where crashed
     // walls would otherwise rise again.
     if (LevelEnvironment* level = levels.CurrentLevelEnvironment()) {
-        StopRespawning(level->GetSceneObject());
+        level->GetSceneObject().ForEachComponentInChildren<Wall>([](Wall& wall) { wall.StopRespawning(); },
+                                                                 true);
     }
     _continuePending = _autoContinue;
     RaceFinishedEvent.Raise(_races.back());
