@@ -75,8 +75,17 @@ SceneObject& Scene::Instantiate(const Template& prefab, SceneObject* parent) {
     ConstructionScope batch(*this);
     SceneObject& top = (*prefab._builder)(*this, parent);
     // Named inside the batch, so creation hooks already see the template's name. A builder that
-    // gave it that name already keeps it (a long name's copy would ask the heap).
-    if (top.GetName() != prefab._name) top.SetName(prefab._name);
+    // gave it that name already keeps it (a long name's copy would ask the heap); a name longer
+    // than the top's storage goes into kept storage when there is some large enough.
+    std::string& name = top._name;
+    if (name != prefab._name) {
+        if (prefab._name.size() > name.capacity() && !_nameStorage.empty() &&
+            _nameStorage.back().capacity() >= prefab._name.size()) {
+            name.swap(_nameStorage.back());
+            _nameStorage.pop_back();
+        }
+        name = prefab._name;
+    }
     return top;
 }
 
@@ -336,6 +345,17 @@ void Scene::ReserveComponents(int count) {
     _flushPlaces.reserve(room(0));
 }
 
+void Scene::ReserveNames(int count, std::size_t length) {
+    _nameStorageCount = std::max(_nameStorageCount, static_cast<std::size_t>(std::max(0, count)));
+    _nameStorageLength = std::max(_nameStorageLength, length);
+    _nameStorage.reserve(_nameStorageCount);
+    for (std::string& storage : _nameStorage) storage.reserve(_nameStorageLength);
+    while (_nameStorage.size() < _nameStorageCount) {
+        _nameStorage.emplace_back();
+        _nameStorage.back().reserve(_nameStorageLength);
+    }
+}
+
 void Scene::FlushDestroyQueue() {
     for (auto it = _delayedDestroy.begin(); it != _delayedDestroy.end();) {
         if (!it->object) {
@@ -406,6 +426,10 @@ void Scene::DestroyNow(SceneObject& object) {
     std::shared_ptr<SceneObject> keep = std::static_pointer_cast<SceneObject>(object.shared_from_this());
     RunDestroyHooks(object);
     DetachObject(object);
+    // Nothing reads the name from here on: large enough, its storage is kept for a later build's.
+    if (!_tearingDown && _nameStorage.size() < _nameStorageCount &&
+        object._name.capacity() >= _nameStorageLength && _nameStorageLength > 0)
+        _nameStorage.push_back(std::move(object._name));
     // `keep` frees the subtree here; every Ref to it reads as empty from now on.
 }
 

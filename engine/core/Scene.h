@@ -62,6 +62,11 @@ public:
     // and first frame, then active) for `count` more than are active now, made now rather than in
     // the frame that adds them (a level built while the one it replaces still stands).
     void ReserveComponents(int count);
+    // Keeps `count` stores of at least `length` characters for the long names Instantiate gives
+    // the top objects it builds, asking the heap now for what is missing. A destroyed top object's
+    // name goes back to them, so a build that replaces another each time (a level with a long
+    // name) names its top without asking the heap.
+    void ReserveNames(int count, std::size_t length);
     // Root object kept when LoadContent replaces the scene's content.
     void DontDestroyOnLoad(SceneObject& object);
     // At the end of this frame: destroy every root object not kept, then build new content.
@@ -200,6 +205,10 @@ private:
     std::vector<Ref<Component>> _destroyingComponents;
     std::vector<std::vector<Component*>> _scratchLists;
     std::vector<std::size_t> _flushPlaces;
+    // Name storage kept for Instantiate (ReserveNames): how many, and the least capacity kept.
+    std::vector<std::string> _nameStorage;
+    std::size_t _nameStorageCount = 0;
+    std::size_t _nameStorageLength = 0;
     std::function<void(Scene&)> _pendingContent;
     std::unordered_map<std::type_index, Ref<Component>> _singletons;
     int _constructionDepth = 0;

@@ -76,7 +76,8 @@ LevelParts MakeLevelParts(const LevelDescription& def, std::shared_ptr<Engine::M
 
 SceneObject& BuildLevel(const LevelDescription& def, const LevelParts& parts, Scene& scene,
                         SceneObject* parent) {
-    SceneObject& root = scene.CreateObject(LevelObjectName(def), parent);
+    // Instantiate names the root after the template, in storage the scene keeps for long names.
+    SceneObject& root = scene.CreateObject(std::string(), parent);
     auto& environment = root.AddComponent<LevelEnvironment>();
     environment.botCount = def.botCount;
     root.AddComponent<LevelBotSettings>().bots.assign(def.bots.begin(), def.bots.end());

@@ -1,5 +1,6 @@
 #include "game/levels/LevelLoader.h"
 
+#include <algorithm>
 #include <cassert>
 
 #include "engine/fx/BreakableBody.h"
@@ -11,6 +12,7 @@ LevelEnvironment* LevelLoader::LoadLevel(const Engine::Template& levelPrefab) {
     if (!levelPrefab) return nullptr;
     assert(_levelContainer && "the level loader needs its container");
     SceneObject& container = _levelContainer->GetSceneObject();
+    GetScene().ReserveNames(1, std::max(RootNameRoom, levelPrefab.GetName().size()));
     // Built under the container: the root keeps the local pose the template gave it.
     SceneObject& root = GetScene().Instantiate(levelPrefab, &container);
     if (root.GetParent() != &container) root.SetParent(&container, false);
@@ -50,6 +52,8 @@ void LevelLoader::OnFrameTick() {
         _holdForNextLoad = false;
         _nextLoad.Hold(_loadPeaks);
         GetScene().ReserveComponents(_loadComponents);
+        // The next root's name, in the storage of the root that has just gone.
+        GetScene().ReserveNames(1, RootNameRoom);
     }
     // A respawned wall's blocks are taken in its rise's frame, from lists that other work (the
     // tweens in between) has drawn on since the crashed wall gave its blocks back: a few walls'

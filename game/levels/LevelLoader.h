@@ -1,5 +1,6 @@
 #pragma once
 // Replaces the level instance under the level container.
+#include <cstddef>
 #include <optional>
 
 #include "engine/core/Memory.h"
@@ -55,6 +56,9 @@ private:
     static constexpr int PreparedRespawns = 4;
     // A few respawns' worth of blocks of `wall`'s template.
     Engine::Memory::Peaks RehearseWall(const Wall& wall);
+    // Characters kept for a level root's name ("Level " and the level's), so that the names of
+    // the levels that follow fit the storage too.
+    static constexpr std::size_t RootNameRoom = 64;
     int _loadFrame = -1;
     // What the last whole load took at its busiest, held for the next from the frame after it.
     Engine::Memory::Peaks _loadPeaks{};

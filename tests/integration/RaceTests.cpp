@@ -144,6 +144,32 @@ TEST_F(RaceMemoryTest, ALevelLoadedAgainTakesItsMemoryFromWhatTheLastLoadMadeRea
     EXPECT_EQ(Engine::Memory::GetStats().heapBlocks - heap, 0);
 }
 
+// A level's root is named "Level " and the level's name; a long one goes into the storage of the
+// root before the one it replaces (the heap is asked only for the first two), with crashes and
+// respawns of a race in between.
+TEST_F(RaceMemoryTest, ALongLevelNameTakesTurnsWithTheNameOfTheLevelBeforeTheReplacedOne) {
+    std::vector<glm::vec2> walls;
+    for (int i = 0; i < 24; ++i) walls.push_back({(i % 3 - 1) * 3.5f, 12.0f + 5.0f * static_cast<float>(i)});
+    LevelDescription level = MakeLevel(4, 140, walls);
+    level.name = "Two on the Line, the Long Way Round";
+    Start(level);
+    Autoplayer finger(*session);
+    std::vector<const char*> names;
+    for (int load = 0; load < 4; ++load) {
+        SCOPED_TRACE(load);
+        if (load > 0) Refs().levelManager->LoadLevel(0);
+        const std::string& name = Level().GetSceneObject().GetName();
+        EXPECT_EQ(name, "Level " + level.name);
+        names.push_back(name.data());
+        for (int frame = 0; frame < 300; ++frame) {
+            finger.Update();
+            session->RunFrame();
+        }
+    }
+    EXPECT_NE(names[0], names[1]);
+    for (std::size_t i = 2; i < names.size(); ++i) EXPECT_EQ(names[i], names[i - 2]) << i;
+}
+
 // The end camera looks back along the track: once the player is in, a crashed wall stays down
 // (while the race runs it rises again as ever).
 TEST_F(RaceTest, OnceThePlayerIsInCrashedWallsStayDown) {

@@ -60,6 +60,42 @@ TEST(TemplateTest, ACopyBuildsFreshTreesAfterTheOriginalIsGone) {
     EXPECT_EQ(test.scene.GetRootCount(), 2);
 }
 
+// A build that replaces the last one each time (a level) while the one before stands: its long
+// name goes into the storage the build before that one had, not into storage new from the heap.
+TEST(TemplateTest, ALongNameTakesTheStorageOfABuildDestroyedBefore) {
+    TestSupport::TestScene test;
+    Scene& scene = test.scene;
+    const Template first = Crate("Level Two on the Line, the long way round");
+    const Template second = Crate("Level Three's a Crowd, the long way round");
+    constexpr std::size_t Room = 64;
+
+    scene.ReserveNames(1, Room);
+    SceneObject* standing = &scene.Instantiate(first);
+    EXPECT_GE(standing->GetName().capacity(), Room);
+    std::vector<const char*> storage{standing->GetName().data()};
+    for (int load = 0; load < 4; ++load) {
+        SCOPED_TRACE(load);
+        // The frame after a load: made once, and from then on the storage of the build just gone.
+        scene.ReserveNames(1, Room);
+        scene.Destroy(*standing);
+        const Template& next = load % 2 == 0 ? second : first;
+        standing = &scene.Instantiate(next);
+        EXPECT_EQ(standing->GetName(), next.GetName());
+        EXPECT_EQ(standing->GetComponent<NameAtCreation>()->seen, next.GetName());
+        storage.push_back(standing->GetName().data());
+        // A short name between the loads leaves the kept storage alone.
+        EXPECT_EQ(scene.Instantiate(Crate("Crate")).GetName(), "Crate");
+        test.RunFrame();
+    }
+    // Two stores take turns.
+    for (std::size_t i = 2; i < storage.size(); ++i) EXPECT_EQ(storage[i], storage[i - 2]) << i;
+    EXPECT_NE(storage[0], storage[1]);
+
+    // A name longer than any kept storage still comes out whole.
+    const std::string longest(Room * 2, 'x');
+    EXPECT_EQ(scene.Instantiate(Crate(longest)).GetName(), longest);
+}
+
 TEST(TemplateTest, AnEmptyTemplateHasNoBuilder) {
     EXPECT_FALSE(Template());
     EXPECT_FALSE(Template("Named but empty", nullptr));
