@@ -66,7 +66,7 @@ void FragmentSystem::Add(SceneObject& fragment) {
     _live.emplace_back(&fragment);
 }
 
-void FragmentSystem::Prepare(const BreakableBody& like) {
+void FragmentSystem::Prepare(const BreakableBody& like, int caps) {
     const glm::ivec3 grid = like.GetFragmentGrid();
     const int pieces = grid.x * grid.y * grid.z;
     // Handles to pieces already gone (with the last level) would keep their objects' blocks off
@@ -105,7 +105,7 @@ void FragmentSystem::Prepare(const BreakableBody& like) {
         _rehearsedPeaks = recording->GetPeaks();
         _rehearsedGrid = grid;
     }
-    Memory::Prepare(_rehearsedPeaks, _maxFragments, pieces);
+    Memory::Prepare(_rehearsedPeaks, _maxFragments * std::max(1, caps), pieces);
     // The lists a cap's worth of pieces join (and leave) grow now too.
     Scene& scene = GetScene();
     scene.ReserveDestroys(_maxFragments);

@@ -62,8 +62,9 @@ public:
     // Makes the engine memory for a cap's worth of fragments like `like`'s ready now (e.g. at a
     // level's load), so crashes later take their pieces from the free lists, not from the heap.
     // Rehearses one demolition in a scene of its own (this scene and its physics stay untouched),
-    // once per fragment grid: later loads only top the free lists up to what it held.
-    void Prepare(const BreakableBody& like);
+    // once per fragment grid: later loads only top the free lists up to what it held. `caps`
+    // cap's worths of blocks are made ready.
+    void Prepare(const BreakableBody& like, int caps = 1);
 
 private:
     void Prune();

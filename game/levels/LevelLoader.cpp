@@ -58,25 +58,31 @@ void LevelLoader::OnFrameTick() {
     // A respawned wall's blocks are taken in its rise's frame, from lists that other work (the
     // tweens in between) has drawn on since the crashed wall gave its blocks back: a few walls'
     // worth is kept aside while the fragments' are made ready, then added to the lists.
+    // The first race of a session keeps some of what is made ready for good (lists that grow to
+    // their busiest once, its first saves, walls left down at its end), so the first preparation
+    // makes twice as much: the first replay then finds the lists as full as later ones do.
+    const int times = _preparedOnce ? 1 : 2;
     Engine::Memory::Reserve walls;
     if (Wall* wall = _respawnsToPrepare.Get()) {
         _respawnsToPrepare.Reset();
-        walls.Hold(RehearseWall(*wall));
+        walls.Hold(RehearseWall(*wall, PreparedRespawns * times));
+        _preparedOnce = true;
     }
     if (Engine::BreakableBody* breakable = _crashesToPrepare.Get()) {
         _crashesToPrepare.Reset();
-        GetScene().GetSystem<Engine::FragmentSystem>().Prepare(*breakable);
+        GetScene().GetSystem<Engine::FragmentSystem>().Prepare(*breakable, times);
+        _preparedOnce = true;
     }
 }
 
-Engine::Memory::Peaks LevelLoader::RehearseWall(const Wall& wall) {
+Engine::Memory::Peaks LevelLoader::RehearseWall(const Wall& wall, int respawns) {
     if (!wall._wallPrefab) return {};
     if (!wall._wallPrefab.SharesBuilderWith(_rehearsedWall)) {
         _rehearsedWall = wall._wallPrefab;
         _wallPeaks = GetScene().PeaksOfInstantiate(wall._wallPrefab);
     }
     Engine::Memory::Peaks wanted{};
-    for (std::size_t c = 0; c < wanted.size(); ++c) wanted[c] = _wallPeaks[c] * PreparedRespawns;
+    for (std::size_t c = 0; c < wanted.size(); ++c) wanted[c] = _wallPeaks[c] * respawns;
     return wanted;
 }
 

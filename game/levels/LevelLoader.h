@@ -54,8 +54,10 @@ private:
     Engine::Memory::Peaks _wallPeaks{};
     // Respawns whose blocks are made ready at once.
     static constexpr int PreparedRespawns = 4;
-    // A few respawns' worth of blocks of `wall`'s template.
-    Engine::Memory::Peaks RehearseWall(const Wall& wall);
+    // `respawns` respawns' worth of blocks of `wall`'s template.
+    Engine::Memory::Peaks RehearseWall(const Wall& wall, int respawns);
+    // Whether a level's crashes and respawns have been made ready once in this session.
+    bool _preparedOnce = false;
     // Characters kept for a level root's name ("Level " and the level's), so that the names of
     // the levels that follow fit the storage too.
     static constexpr std::size_t RootNameRoom = 64;

@@ -144,6 +144,32 @@ TEST_F(RaceMemoryTest, ALevelLoadedAgainTakesItsMemoryFromWhatTheLastLoadMadeRea
     EXPECT_EQ(Engine::Memory::GetStats().heapBlocks - heap, 0);
 }
 
+// The first race of a session keeps some of the blocks made ready for its crashes for good (lists
+// that grow to their busiest once, first saves): the first replay's load and the frames after it,
+// which make the next level's crashes and respawns ready, still find the free lists full.
+TEST_F(RaceMemoryTest, TheFirstReplayFindsTheFreeListsFullAfterWhatTheFirstRaceKept) {
+    std::vector<glm::vec2> walls;
+    for (int i = 0; i < 24; ++i) walls.push_back({(i % 3 - 1) * 3.5f, 12.0f + 5.0f * static_cast<float>(i)});
+    Start(MakeLevel(4, 140, walls));
+    session->RunFrames(2);
+    Autoplayer finger(*session);
+    int loads = 0;
+    Refs().levelManager->LevelLoadedEvent.Subscribe([&](LevelEnvironment&) { ++loads; });
+    // The race and its pop-up's button, pressed as a player would, then a second of the replay.
+    long long taken = 0;
+    int afterLoad = 0;
+    for (int frame = 0; frame < 60 * 90 && afterLoad < 60; ++frame) {
+        finger.Update();
+        const long long heap = Engine::Memory::GetStats().heapBlocks;
+        session->RunFrame();
+        if (loads == 0) continue;
+        ++afterLoad;
+        taken += Engine::Memory::GetStats().heapBlocks - heap;
+    }
+    ASSERT_EQ(afterLoad, 60) << "no replay";
+    EXPECT_EQ(taken, 0);
+}
+
 // A level's root is named "Level " and the level's name; a long one goes into the storage of the
 // root before the one it replaces (the heap is asked only for the first two), with crashes and
 // respawns of a race in between.
