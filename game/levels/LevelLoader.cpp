@@ -55,13 +55,13 @@ void LevelLoader::OnFrameTick() {
         // The next root's name, in the storage of the root that has just gone.
         GetScene().ReserveNames(1, RootNameRoom);
     }
-    // A respawned wall's blocks are taken in its rise's frame, from lists that other work (the
-    // tweens in between) has drawn on since the crashed wall gave its blocks back: a few walls'
-    // worth is kept aside while the fragments' are made ready, then added to the lists.
     // The first race of a session keeps some of what is made ready for good (lists that grow to
     // their busiest once, its first saves, walls left down at its end), so the first preparation
     // makes twice as much: the first replay then finds the lists as full as later ones do.
     const int times = _preparedOnce ? 1 : 2;
+    // A respawned wall's blocks are taken in its rise's frame, from lists that other work (the
+    // tweens in between) has drawn on since the crashed wall gave its blocks back: a few walls'
+    // worth is kept aside while the fragments' are made ready, then added to the lists.
     Engine::Memory::Reserve walls;
     if (Wall* wall = _respawnsToPrepare.Get()) {
         _respawnsToPrepare.Reset();
