@@ -15,6 +15,10 @@ Bot* BotOf(Engine::Collider& collider) {
 
 }  // namespace
 
+PlayerEnemySensor::PlayerEnemySensor() {
+    _bots.reserve(ExpectedBots);
+}
+
 void PlayerEnemySensor::OnTriggerEnter(Engine::Collider& other) {
     if (Bot* bot = BotOf(other)) AddBot(*bot);
 }

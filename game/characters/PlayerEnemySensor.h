@@ -2,8 +2,7 @@
 // The player's rival sphere: highlights the bots within reach. Bots are highlighted as they enter
 // and lose it as they leave; a bot further away horizontally than the sphere's radius is dropped
 // on the next physics tick even when no trigger exit comes.
-#include <vector>
-
+#include "engine/core/Memory.h"
 #include "game/Common.h"
 
 namespace Engine {
@@ -14,6 +13,10 @@ class Bot;
 
 class PlayerEnemySensor : public Component {
 public:
+    // More rivals than a level ever has, so a rival coming into reach mid-race grows no list.
+    static constexpr int ExpectedBots = 8;
+    PlayerEnemySensor();
+
     // Editor fields, set by the scene wiring
     Ref<Transform> _playerTransform;
     Ref<Engine::SphereCollider> _sensor;
@@ -24,7 +27,7 @@ public:
     void RemoveBot(Bot& bot);
 
     // The highlighted bots.
-    [[nodiscard]] const std::vector<Ref<Bot>>& Bots() const { return _bots; }
+    [[nodiscard]] const Engine::PoolVector<Ref<Bot>>& Bots() const { return _bots; }
     [[nodiscard]] bool Contains(const Bot& bot) const;
 
     void OnTriggerEnter(Engine::Collider& other) override;
@@ -36,5 +39,5 @@ protected:
 private:
     void RemoveAt(size_t index);
 
-    std::vector<Ref<Bot>> _bots;
+    Engine::PoolVector<Ref<Bot>> _bots;
 };

@@ -3,6 +3,8 @@
 // and drops one that is horizontally out of reach even when no trigger exit comes.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/physics/Collider.h"
 #include "engine/physics/Layers.h"
 #include "engine/physics/Rigidbody.h"
@@ -14,6 +16,7 @@
 #include "game/characters/PlayerWallSensor.h"
 #include "game/obstacles/Wall.h"
 #include "game/obstacles/WallBuilder.h"
+#include "game/scene/Tuning.h"
 #include "support/TestScene.h"
 
 namespace {
@@ -199,6 +202,18 @@ TEST_F(PlayerSensorTest, RivalsAreHighlightedInReachAndDroppedOnceHorizontallyOu
     Tick();
     EXPECT_FALSE(rivalSensor->Contains(rival));
     EXPECT_FALSE(Highlighted(rival));
+}
+
+// Rivals come into reach mid-race: the list has room for every bot a level can have from the start,
+// so listing them never moves it to storage of its own.
+TEST_F(PlayerSensorTest, EveryBotALevelCanHaveIsListedInTheRoomTheSensorWasMadeWith) {
+    std::vector<Bot*> bots;
+    for (int i = 0; i < Tuning::BotCount; ++i) bots.push_back(&MakeBot({2.0f * static_cast<float>(i), 1, 8}));
+    const Ref<Bot>* room = rivalSensor->Bots().data();
+    ASSERT_NE(room, nullptr);
+    for (Bot* bot : bots) rivalSensor->AddBot(*bot);
+    EXPECT_EQ(rivalSensor->Bots().data(), room);
+    EXPECT_EQ(rivalSensor->Bots().size(), bots.size());
 }
 
 }  // namespace
