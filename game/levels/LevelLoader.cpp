@@ -1,6 +1,5 @@
 #include "game/levels/LevelLoader.h"
 
-#include <algorithm>
 #include <cassert>
 
 #include "engine/fx/BreakableBody.h"
@@ -8,11 +7,16 @@
 #include "game/levels/LevelEnvironment.h"
 #include "game/obstacles/Wall.h"
 
+void LevelLoader::OnCreate() {
+    // Two stores for the level roots' long names: a load names its root in the free one while the
+    // root it replaces still holds the other, which comes back when that root goes.
+    GetScene().ReserveNames(2, RootNameRoom);
+}
+
 LevelEnvironment* LevelLoader::LoadLevel(const Engine::Template& levelPrefab) {
     if (!levelPrefab) return nullptr;
     assert(_levelContainer && "the level loader needs its container");
     SceneObject& container = _levelContainer->GetSceneObject();
-    GetScene().ReserveNames(1, std::max(RootNameRoom, levelPrefab.GetName().size()));
     // Built under the container: the root keeps the local pose the template gave it.
     SceneObject& root = GetScene().Instantiate(levelPrefab, &container);
     if (root.GetParent() != &container) root.SetParent(&container, false);
@@ -52,8 +56,6 @@ void LevelLoader::OnFrameTick() {
         _holdForNextLoad = false;
         _nextLoad.Hold(_loadPeaks);
         GetScene().ReserveComponents(_loadComponents);
-        // The next root's name, in the storage of the root that has just gone.
-        GetScene().ReserveNames(1, RootNameRoom);
     }
     // The first race of a session keeps some of what is made ready for good (lists that grow to
     // their busiest once, its first saves, walls left down at its end), so the first preparation

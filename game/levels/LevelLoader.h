@@ -25,6 +25,7 @@ public:
     // only the newest instance.
     void UnloadCurrentLevel();
 
+    void OnCreate() override;
     void OnFrameTick() override;
 
     // Lives around a whole load: the instance and what the level-loaded listeners add to it. The
@@ -58,8 +59,8 @@ private:
     Engine::Memory::Peaks RehearseWall(const Wall& wall, int respawns);
     // Whether a level's crashes and respawns have been made ready once in this session.
     bool _preparedOnce = false;
-    // Characters kept for a level root's name ("Level " and the level's), so that the names of
-    // the levels that follow fit the storage too.
+    // Characters kept for a level root's name ("Level " and the level's); a longer one is copied
+    // into storage of its own.
     static constexpr std::size_t RootNameRoom = 64;
     int _loadFrame = -1;
     // What the last whole load took at its busiest, held for the next from the frame after it.
